@@ -1,0 +1,165 @@
+#include "runtime/form/Controls.h"
+
+#include "runtime/form/Services.h"
+#include "runtime/form/TimerQueue.h"
+
+#include <algorithm>
+
+namespace form {
+
+bool isWindowless(Kind k) { return k == Kind::Image || k == Kind::Label; }
+
+const char* kindName(Kind k) {
+    switch (k) {
+    case Kind::Window: return "Window";
+    case Kind::PictureBox: return "PictureBox";
+    case Kind::Image: return "Image";
+    case Kind::Label: return "Label";
+    case Kind::ListBox: return "ListBox";
+    case Kind::CheckBox: return "CheckBox";
+    case Kind::Timer: return "Timer";
+    case Kind::Toolbar: return "Toolbar";
+    case Kind::StatusBar: return "StatusBar";
+    case Kind::ImageList: return "ImageList";
+    case Kind::CommandButton: return "CommandButton";
+    case Kind::PlayerHost: return "PlayerHost";
+    }
+    return "?";
+}
+
+Control::Control(Kind kind, std::string name, Control* parent)
+    : kind_(kind), name_(std::move(name)), parent_(parent) {
+    if (parent_) parent_->children_.push_back(this);
+}
+
+Window* Control::window() {
+    Control* c = this;
+    while (c->parent_) c = c->parent_;
+    return c->kind_ == Kind::Window ? static_cast<Window*>(c) : nullptr;
+}
+
+bool Control::shownOnScreen() const {
+    for (const Control* c = this; c; c = c->parent_)
+        if (!c->Visible.raw()) return false;
+    return true;
+}
+
+std::pair<float, float> Control::windowOrigin() const {
+    float x = 0, y = 0;
+    for (const Control* c = this; c && c->parent_; c = c->parent_) {
+        x += c->Left.raw();
+        y += c->Top.raw();
+    }
+    return {x, y};
+}
+
+void Control::check(Prop p, Access a) const {
+    if (!faults_.empty() && faults_.count({p, a}))
+        throw RuntimeError(name_ + ": property access failed");
+}
+
+void Control::notify(Prop p) {
+    if (observer_) observer_->controlChanged(*this, p);
+}
+
+void Label::fitToCaption(bool keepRightEdge) {
+    if (!AutoSize || !measure) return;
+    const float w = measure->widthTwips(Caption.raw());
+    const float right = Left.raw() + Width.raw();
+    Width = w;
+    Height = measure->heightTwips();
+    if (keepRightEdge && Alignment == 1) Left = right - w;
+}
+
+void Label::notify(Prop p) {
+    Control::notify(p);
+    if (p == Prop::Caption) fitToCaption(true);
+}
+
+void ListBox::AddItem(const std::string& text) {
+    items_.push_back(text);
+    notify(Prop::List);
+}
+
+Timer::Timer(std::string name, Control* parent, TimerQueue& queue)
+    : Control(Kind::Timer, std::move(name), parent), queue_(queue) {
+    queue_.add(*this);
+}
+
+void Timer::notify(Prop p) {
+    if (p == Prop::Enabled) queue_.enabledChanged(*this);
+    if (p == Prop::Interval) queue_.intervalChanged(*this);
+    Control::notify(p);
+}
+
+void Window::Move(float left, float top) {
+    Left = left;
+    Top = top;
+}
+
+std::intptr_t Window::hWnd() const {
+    check(Prop::Handle, Access::Read);
+    if (!handle_) throw RuntimeError("window has no handle");
+    return handle_;
+}
+
+void Window::notify(Prop p) {
+    // Docked bars follow the window's width.
+    if (p == Prop::Width)
+        for (Control* c : children_)
+            if (c->kind() == Kind::Toolbar || c->kind() == Kind::StatusBar) c->Width = Width.raw();
+    Control::notify(p);
+}
+
+Control* Window::hitTestIn(Control& container, float x, float y) {
+    // x, y relative to the container's inner top-left.
+    auto inside = [&](Control& c) {
+        return x >= c.Left.raw() && y >= c.Top.raw() && x < c.Left.raw() + c.Width.raw() &&
+               y < c.Top.raw() + c.Height.raw();
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool wantWindowless = pass == 1;
+        for (Control* c : container.children_) {
+            if (c->kind() == Kind::Timer || c->kind() == Kind::ImageList) continue;
+            if (isWindowless(c->kind()) != wantWindowless || !c->Visible.raw() || !inside(*c)) continue;
+            if (!wantWindowless)
+                return hitTestIn(*c, x - c->Left.raw(), y - c->Top.raw());
+            return c;
+        }
+    }
+    return &container;
+}
+
+Control* Window::hitTest(float x, float y) {
+    if (capture_) return capture_;
+    return hitTestIn(*this, x, y);
+}
+
+std::vector<Control*> Window::allControls() {
+    std::vector<Control*> out;
+    std::function<void(Control*)> walk = [&](Control* c) {
+        for (Control* k : c->children()) {
+            out.push_back(k);
+            walk(k);
+        }
+    };
+    walk(this);
+    return out;
+}
+
+void Window::setObserverAll(ControlObserver* o) {
+    setObserver(o);
+    for (Control* c : allControls()) c->setObserver(o);
+}
+
+void Window::unloadWindow() {
+    if (!loaded_) return;
+    std::int16_t cancel = 0;
+    if (Unload) Unload(cancel);
+    if (cancel == 0) {
+        loaded_ = false;
+        Visible = false;
+    }
+}
+
+} // namespace form

@@ -1,0 +1,147 @@
+// Fake services and a loaded window, for driving the handlers without a display.
+#pragma once
+
+#include "app/Form1.h"
+#include "runtime/form/Errors.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+struct ProgramEnded {};
+
+struct FakePlayer : form::PlayerService {
+    std::vector<std::string> calls;  // "source:<path>", "play", "loop:1", "loop:0"
+    bool failSource = false, failPlay = false, failLoop = false;
+    void setSource(const std::string& p) override {
+        if (failSource) throw form::RuntimeError("source");
+        calls.push_back("source:" + p);
+    }
+    void play() override {
+        if (failPlay) throw form::RuntimeError("play");
+        calls.push_back("play");
+    }
+    void setLoop(bool on) override {
+        if (failLoop) throw form::RuntimeError("loop");
+        calls.push_back(on ? "loop:1" : "loop:0");
+    }
+};
+
+struct FakeShell : form::ShellService {
+    struct Call {
+        std::intptr_t owner;
+        std::string verb, file, parameters, folder;
+        int show;
+    };
+    std::vector<Call> opened;
+    std::vector<std::string> conversions;
+    bool failOpen = false, failConvert = false;
+    std::int32_t result = 42;
+    std::intptr_t desktopWindow() override { return 0x10010; }
+    std::int32_t open(std::intptr_t owner, const std::string& verb, const std::string& file,
+                      const std::string& parameters, const std::string& folder, int show) override {
+        if (failOpen) throw form::RuntimeError("shell");
+        opened.push_back({owner, verb, file, parameters, folder, show});
+        return result;
+    }
+    std::string toAnsi(const std::string& s) override {
+        if (failConvert) throw form::RuntimeError("convert");
+        conversions.push_back(s);
+        return s;
+    }
+    std::string fromAnsi(const std::string& s) override { return s; }
+};
+
+struct FakeMessageBox : form::MessageBoxService {
+    struct Call {
+        std::string prompt;
+        std::uint32_t flags;
+        std::string title;
+    };
+    std::vector<Call> shown;
+    int answer = 7;
+    bool fail = false;
+    int show(const std::string& prompt, std::uint32_t flags, const std::string& title) override {
+        shown.push_back({prompt, flags, title});
+        if (fail) throw form::RuntimeError("msgbox");
+        return answer;
+    }
+};
+
+struct FakeWindowSystem : form::WindowSystem {
+    float screenW = 1024 * 15, screenH = 768 * 15;
+    std::string folder = "/opt/olvarin";
+    bool another = false, failScreen = false;
+    std::vector<std::string> calls;  // "release", "drag:<hwnd>", "end"
+    float screenWidthTwips() override {
+        if (failScreen) throw form::RuntimeError("screen");
+        return screenW;
+    }
+    float screenHeightTwips() override { return screenH; }
+    std::string programFolder() override { return folder; }
+    bool previousInstance() override { return another; }
+    void releaseCapture() override { calls.push_back("release"); }
+    void startWindowDrag(std::intptr_t w) override { calls.push_back("drag:" + std::to_string(w)); }
+    [[noreturn]] void endProgram() override {
+        calls.push_back("end");
+        throw ProgramEnded{};
+    }
+};
+
+struct FakeClock : form::Clock {
+    int now = 12 * 3600;
+    std::string sep = ":";
+    bool fail = false;
+    int secondsOfDay() override {
+        if (fail) throw form::RuntimeError("clock");
+        return now;
+    }
+    std::string timeSeparator() override { return sep; }
+};
+
+// 60 twips a character, so a caption's width follows its length.
+struct FakeMeasure : form::TextMeasure {
+    float widthTwips(const std::string& text) override {
+        float n = 0;
+        for (unsigned char c : text)
+            if ((c & 0xC0) != 0x80) ++n;
+        return n * 60;
+    }
+    float heightTwips() override { return 195; }
+};
+
+struct Fakes {
+    FakePlayer player;
+    FakeShell shell;
+    FakeMessageBox messageBox;
+    FakeWindowSystem windowSystem;
+    FakeClock clock;
+    FakeMeasure measure;
+    form::Services services{player, shell, messageBox, windowSystem, clock, measure};
+};
+
+// A window created and loaded, as the program shows it first.
+class FormTest : public ::testing::Test {
+protected:
+    Fakes fakes;
+    Form1 form{fakes.services};
+    void SetUp() override {
+        form.setHandle(0x2A);
+        form.Load();
+        fakes.player.calls.clear();
+    }
+    // Fires a timer's event n times, as its ticks would.
+    static void tick(form::Timer& t, int n = 1) {
+        for (int i = 0; i < n; ++i) t.Tick();
+    }
+    // Ticks a timer until it switches itself off; returns the number of ticks.
+    static int runOut(form::Timer& t, int limit = 1000000) {
+        int n = 0;
+        while (t.Enabled.raw() && n < limit) {
+            t.Tick();
+            ++n;
+        }
+        return n;
+    }
+};
