@@ -1,0 +1,34 @@
+#include "app/Form1.h"
+#include "runtime/mpv/MpvPlayer.h"
+#include "runtime/qt/Backend.h"
+#include "runtime/qt/QtServices.h"
+
+#include <QApplication>
+
+#include <clocale>
+#include <memory>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    qtrt::setupApplication(app);
+    std::setlocale(LC_NUMERIC, "C");  // libmpv needs it
+
+    auto player = std::make_unique<mpvrt::MpvPlayer>();
+    qtrt::QtShell shell;
+    qtrt::QtMessageBox messageBox;
+    qtrt::QtWindowSystem windowSystem;
+    qtrt::QtClock clock;
+    qtrt::QtTextMeasure measure;
+    form::Services services{*player, shell, messageBox, windowSystem, clock, measure};
+    // End leaves at once; the player goes first so the sound stops cleanly.
+    windowSystem.beforeEnd = [&player] { player.reset(); };
+
+    Form1 form(services);
+    qtrt::Backend backend(form, form.timers, windowSystem, player.get());
+    form.Load();
+    if (!form.loaded()) return 0;
+    form.Visible = true;
+    const int rc = app.exec();
+    backend.window().setObserverAll(nullptr);
+    return rc;
+}

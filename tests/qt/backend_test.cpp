@@ -1,0 +1,152 @@
+// The Qt backend on the offscreen platform: places, stacking and input routing.
+#include "Fakes.h"
+
+#include "runtime/qt/Backend.h"
+#include "runtime/qt/QtServices.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+class BackendTest : public QObject {
+    Q_OBJECT
+
+    struct Rig {
+        Fakes fakes;
+        qtrt::QtWindowSystem ws;
+        Form1 form{fakes.services};
+        qtrt::Backend backend{form, form.timers, ws, nullptr};
+        Rig() {
+            form.Load();
+            form.Visible = true;
+        }
+        QWidget* w(const form::Control& c) { return backend.widgetFor(c); }
+        // A point inside a control, in its container widget's coordinates.
+        QPoint inside(const form::Control& c) { return qtrt::Backend::pixelRect(c).center(); }
+    };
+
+private slots:
+    void controlsStandAtTheirPixelPlaces() {
+        Rig r;
+        QCOMPARE(r.backend.windowWidget()->size(), QSize(712, 557));
+        QCOMPARE(r.backend.windowWidget()->pos(), QPoint(156, 106));  // 2340, 1582.5 twips
+        QCOMPARE(r.w(r.form.List1)->geometry(), QRect(440, 72, 233, 277));
+        QCOMPARE(r.w(r.form.Picture4)->geometry(), QRect(352, 0, 369, 561));
+        QCOMPARE(r.w(r.form.Toolbar1)->geometry(), QRect(0, 0, 712, 54));
+        QCOMPARE(r.w(r.form.StatusBar1)->geometry(), QRect(0, 532, 712, 25));
+        QCOMPARE(r.w(r.form.R1)->geometry(), QRect(304, 368, 393, 97));
+        QCOMPARE(r.w(r.form.Cmnd1)->geometry(), QRect(736 + 2, 408 + 2, 49, 41));  // inside the sunken frame
+        QVERIFY(!r.w(r.form.List1)->isVisible());
+        QVERIFY(r.w(r.form.Picture2)->isVisible());
+        // Stacking: the loading screen lies above the toolbar, the panels above all.
+        auto* top = r.backend.windowWidget();
+        const auto kids = top->children();
+        auto z = [&](const form::Control& c) { return kids.indexOf(r.w(c)); };
+        QVERIFY(z(r.form.Picture6) > z(r.form.Picture7));
+        QVERIFY(z(r.form.Picture7) > z(r.form.List1));
+        QVERIFY(z(r.form.List1) > z(r.form.Picture2));
+        QVERIFY(z(r.form.Picture2) > z(r.form.Toolbar1));
+        // The window's width follows the model.
+        r.form.Width = 12030;
+        QCOMPARE(top->width(), 802);
+    }
+
+    void listShowsTheCatalogueWithNoSelectionAndRaisesClickOnce() {
+        Rig r;
+        r.form.Image2.Click();
+        auto* list = qobject_cast<QListWidget*>(r.w(r.form.List1));
+        QVERIFY(list && list->isVisible());
+        QCOMPARE(list->count(), 23);
+        QCOMPARE(list->item(22)->text(), QString::fromUtf8("وفاة النبى صلى الله عليه وسلم "));
+        QVERIFY(list->selectedItems().isEmpty());
+        QCOMPARE(list->layoutDirection(), Qt::RightToLeft);
+        int clicks = 0;
+        auto handler = r.form.List1.Click;
+        r.form.List1.Click = [&] { ++clicks; handler(); };
+        const QRect row2 = list->visualItemRect(list->item(2));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row2.center());
+        QCOMPARE(clicks, 1);
+        QCOMPARE(r.form.List1.ListIndex.raw(), 2);
+        QCOMPARE(r.form.Label3.Caption.raw(), std::string("آلام الحبيب"));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row2.center());  // the same row again
+        QCOMPARE(clicks, 2);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(clicks, 3);
+        QCOMPARE(r.form.List1.ListIndex.raw(), 3);
+        QCOMPARE(r.fakes.player.calls.back(), std::string("play"));
+    }
+
+    void checkBoxRaisesClickOncePerToggle() {
+        Rig r;
+        r.form.Image2.Click();
+        auto* box = qobject_cast<QCheckBox*>(r.w(r.form.Check1));
+        QVERIFY(box);
+        r.fakes.player.calls.clear();
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 6, box->height() / 2));
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Space);
+        QCOMPARE(r.fakes.player.calls, (std::vector<std::string>{"loop:1", "loop:0"}));
+    }
+
+    void mouseReachesOnlyTheTopmostControl() {
+        Rig r;
+        QWidget* top = r.backend.windowWidget();
+        QWidget* loading = r.w(r.form.Picture2);
+        // While the right half covers Image2, the half takes the mouse.
+        r.form.Image2.Left = 7440;
+        r.fakes.windowSystem.calls.clear();
+        QTest::mouseMove(r.w(r.form.Picture4), QPoint(200, 50));
+        QCOMPARE(r.form.Image2.BorderStyle.raw(), 0);
+        QCOMPARE(r.fakes.windowSystem.calls.size(), 2u);
+        // Halves parted, Image2 in view: a click on it is its own, not the loading screen's.
+        r.form.Picture4.Left = -5535;
+        r.form.Picture5.Left = -5295;
+        r.fakes.windowSystem.calls.clear();
+        QTest::mouseMove(loading, r.inside(r.form.Image2));
+        QCOMPARE(r.form.Image2.BorderStyle.raw(), 1);
+        QTest::mouseClick(loading, Qt::LeftButton, {}, r.inside(r.form.Image2));
+        QVERIFY(!r.form.Picture2.Visible.raw());
+        QVERIFY(!loading->isVisible());
+        // A label over the background takes the move: no drag request.
+        QTest::mouseMove(top, r.inside(r.form.Label2));
+        QVERIFY(r.fakes.windowSystem.calls.empty());
+        // The minimise icon lies on its area: its move frames it and does not clear.
+        QWidget* area = r.w(r.form.Picture3);
+        QTest::mouseMove(area, r.inside(r.form.Image3));
+        QCOMPARE(r.form.Image3.BorderStyle.raw(), 1);
+        QTest::mouseMove(area, QPoint(2, 2));  // the area's own surface clears
+        QCOMPARE(r.form.Image3.BorderStyle.raw(), 0);
+        // The toolbar buttons deliver their keys.
+        auto* help = r.w(r.form.Toolbar1)->findChild<QToolButton*>(QString::fromUtf8("مساعدة"));
+        QVERIFY(help);
+        help->click();
+        QVERIFY(r.form.Picture7.Visible.raw());
+        QVERIFY(r.w(r.form.Picture7)->isVisible());
+        auto* stop = qobject_cast<QPushButton*>(r.w(r.form.Cmnd1));
+        stop->click();
+        QCOMPARE(stop->text(), QString::fromUtf8("تشغيل"));
+    }
+
+    void cursorsAndTips() {
+        Rig r;
+        QCOMPARE(r.backend.cursorFor(r.form.Image1).shape(), Qt::SizeAllCursor);
+        const QCursor hand = r.backend.cursorFor(r.form.Image2);
+        QCOMPARE(hand.shape(), Qt::BitmapCursor);
+        QCOMPARE(hand.hotSpot(), QPoint(7, 1));
+        QCOMPARE(r.backend.cursorFor(r.form.Picture2).shape(), Qt::ArrowCursor);
+        QCOMPARE(r.w(r.form.List1)->cursor().shape(), Qt::BitmapCursor);
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    qtrt::setupApplication(app);
+    BackendTest t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "backend_test.moc"
