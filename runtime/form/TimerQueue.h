@@ -28,6 +28,8 @@ public:
     // interval, as the desktop delivers its timer messages.
     void advanceTo(std::int64_t until, bool coalesce = false);
     void advanceBy(std::int64_t us) { advanceTo(now_ + us); }
+    // Moves the clock on without firing, so a timer switched on now counts from now.
+    void setNow(std::int64_t us) { now_ = us > now_ ? us : now_; }
 
     static std::int64_t effectiveIntervalUs(int intervalMs);
 
