@@ -19,8 +19,11 @@
 #include <QToolTip>
 #include <QWindow>
 #include <qdrawutil.h>
+#include <QGuiApplication>
+#include <xcb/xcb.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace qtrt {
 
@@ -28,6 +31,70 @@ namespace {
 constexpr float TwipsPerPixel = 15;
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// Asks the X server, not Qt: once the window manager has run a move, Qt never
+// sees the release and would go on believing the button held.
+bool leftButtonHeld() {
+    if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        xcb_connection_t* conn = x11->connection();
+        const xcb_setup_t* setup = xcb_get_setup(conn);
+        xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup);
+        if (!it.rem) return false;
+        xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(conn, xcb_query_pointer(conn, it.data->root), nullptr);
+        if (!reply) return false;
+        const bool held = reply->mask & XCB_BUTTON_MASK_1;
+        free(reply);
+        return held;
+    }
+    return QGuiApplication::mouseButtons() & Qt::LeftButton;
+}
+
+xcb_atom_t atom(xcb_connection_t* conn, const char* name) {
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(conn, xcb_intern_atom(conn, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+    free(r);
+    return a;
+}
+
+// Hands the window to the window manager's move, anchored where the button
+// went down, so the window follows the pointer's whole offset. (Qt 6.4's own
+// startSystemMove passes a window-local point as the anchor, and the window
+// jumps by its own position.)
+bool x11StartMove(QWidget* top, QPoint rootAnchor) {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11) return false;
+    xcb_connection_t* conn = x11->connection();
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(conn));
+    if (!it.rem) return false;
+    const xcb_window_t root = it.data->root;
+    const xcb_atom_t moveResize = atom(conn, "_NET_WM_MOVERESIZE");
+    bool supported = false;
+    xcb_get_property_reply_t* prop = xcb_get_property_reply(
+        conn, xcb_get_property(conn, 0, root, atom(conn, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096), nullptr);
+    if (prop) {
+        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(prop));
+        const int n = xcb_get_property_value_length(prop) / int(sizeof(xcb_atom_t));
+        for (int i = 0; i < n; ++i) supported |= atoms[i] == moveResize;
+        free(prop);
+    }
+    if (!supported) return false;
+    xcb_client_message_event_t ev{};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = xcb_window_t(top->winId());
+    ev.type = moveResize;
+    ev.data.data32[0] = uint32_t(rootAnchor.x());
+    ev.data.data32[1] = uint32_t(rootAnchor.y());
+    ev.data.data32[2] = 8;  // _NET_WM_MOVERESIZE_MOVE
+    ev.data.data32[3] = 1;  // the left button
+    ev.data.data32[4] = 1;  // a normal application
+    xcb_ungrab_pointer(conn, XCB_CURRENT_TIME);
+    xcb_send_event(conn, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&ev));
+    xcb_flush(conn);
+    return true;
+}
 
 bool isWidgetKind(form::Kind k) {
     return !form::isWindowless(k) && k != form::Kind::Timer && k != form::Kind::ImageList &&
@@ -134,8 +201,15 @@ protected:
             else QToolTip::showText(he->globalPos(), q(tip), this);
             return true;
         }
-        if (e->type() == QEvent::WindowStateChange && c_.kind() == form::Kind::Window)
-            static_cast<form::Window&>(c_).WindowState.init(isMinimized() ? 1 : 0);
+        if (c_.kind() == form::Kind::Window) {
+            auto& w = static_cast<form::Window&>(c_);
+            // What the window system did, the model learns without echo.
+            if (e->type() == QEvent::WindowStateChange) w.WindowState.init(isMinimized() ? 1 : 0);
+            if (e->type() == QEvent::Move) {
+                if (pos().x() != Backend::px(w.Left.raw())) w.Left.init(float(pos().x()) * TwipsPerPixel);
+                if (pos().y() != Backend::px(w.Top.raw())) w.Top.init(float(pos().y()) * TwipsPerPixel);
+            }
+        }
         return QWidget::event(e);
     }
     void closeEvent(QCloseEvent* e) override {
@@ -292,10 +366,16 @@ Backend::Backend(form::Window& window, form::TimerQueue& timers, QtWindowSystem&
     windowSystem_.onDrag = [this] {
         // Only a held left button drags, so a mere pass of the pointer never
         // hands the window to the window manager.
-        if (!(QGuiApplication::mouseButtons() & Qt::LeftButton)) return;
+        if (!leftButtonHeld()) {
+            systemMove_ = false;
+            return;
+        }
+        // One press, one move: a second request during the window manager's
+        // move would restart it from a new anchor.
+        if (systemMove_ || manualDrag_) return;
         if (QWidget* g = QWidget::mouseGrabber()) g->releaseMouse();
-        QWindow* w = top_->windowHandle();
-        if (!w || !w->startSystemMove()) startManualDrag();
+        if (x11StartMove(top_, pressAt_)) systemMove_ = true;
+        else startManualDrag();
     };
 
     tick_.setSingleShot(true);
@@ -463,7 +543,9 @@ void Backend::controlChanged(form::Control& c, form::Prop p) {
             else top_->showNormal();
             break;
         case Prop::Caption: top_->setWindowTitle(q(window_.Caption.raw())); break;
-        case Prop::Left: case Prop::Top: case Prop::Width: case Prop::Height: applyGeometry(c); break;
+        case Prop::Left: case Prop::Top: top_->move(px(window_.Left.raw()), px(window_.Top.raw())); break;
+        // Only the size changes: the window keeps its place, wherever it was dragged.
+        case Prop::Width: case Prop::Height: top_->setFixedSize(px(window_.Width.raw()), px(window_.Height.raw())); break;
         default: top_->update(); break;
         }
         return;
@@ -511,6 +593,8 @@ void Backend::rearm() {
 }
 
 void Backend::press(form::Control* c) {
+    systemMove_ = false;
+    pressAt_ = QCursor::pos();
     pressed_ = c;
     window_.setCapture(c);
 }

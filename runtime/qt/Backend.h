@@ -73,6 +73,8 @@ private:
     QElapsedTimer clock_;
     form::Control* pressed_ = nullptr;
     bool manualDrag_ = false;
+    bool systemMove_ = false;
+    QPoint pressAt_;
     QPoint dragOffset_;
 };
 
