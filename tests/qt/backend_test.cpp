@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -129,6 +131,34 @@ private slots:
         auto* stop = qobject_cast<QPushButton*>(r.w(r.form.Cmnd1));
         stop->click();
         QCOMPARE(stop->text(), QString::fromUtf8("تشغيل"));
+    }
+
+    void exitQuestionIsOneModalRightToLeftYesNoBox() {
+        qtrt::QtMessageBox mb;
+        for (auto [button, code] : {std::pair{QMessageBox::No, 7}, std::pair{QMessageBox::Yes, 6}}) {
+            QString title, yesText;
+            Qt::LayoutDirection dir{};
+            QMessageBox::Icon icon{};
+            bool yesDefault = false;
+            QTimer::singleShot(0, [&, button = button] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                QVERIFY(box);
+                title = box->windowTitle();
+                dir = box->layoutDirection();
+                icon = box->icon();
+                yesDefault = box->defaultButton() == box->button(QMessageBox::Yes);
+                yesText = box->button(QMessageBox::Yes)->text();
+                QCOMPARE(box->buttons().size(), 2);
+                box->button(button)->click();
+            });
+            const int answer = mb.show("هل تريد الخروج من البرنامج", 1048644, "رسالة تاكيد");
+            QCOMPARE(answer, code);
+            QCOMPARE(title, QString::fromUtf8("رسالة تاكيد"));
+            QCOMPARE(dir, Qt::RightToLeft);
+            QCOMPARE(icon, QMessageBox::Information);
+            QVERIFY(yesDefault);
+            QCOMPARE(yesText.remove(u'&'), QString::fromUtf8("نعم"));  // Qt's own Arabic texts
+        }
     }
 
     void cursorsAndTips() {
