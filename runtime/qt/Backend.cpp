@@ -42,7 +42,7 @@ bool leftButtonHeld() {
         if (!it.rem) return false;
         xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(conn, xcb_query_pointer(conn, it.data->root), nullptr);
         if (!reply) return false;
-        const bool held = reply->mask & XCB_BUTTON_MASK_1;
+        const bool held = (reply->mask & XCB_BUTTON_MASK_1) != 0;
         free(reply);
         return held;
     }
@@ -52,7 +52,7 @@ bool leftButtonHeld() {
 xcb_atom_t atom(xcb_connection_t* conn, const char* name) {
     xcb_intern_atom_reply_t* r =
         xcb_intern_atom_reply(conn, xcb_intern_atom(conn, 0, uint16_t(strlen(name)), name), nullptr);
-    const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
     free(r);
     return a;
 }
@@ -357,7 +357,6 @@ Backend::Backend(form::Window& window, form::TimerQueue& timers, QtWindowSystem&
     stack(window_);
     for (auto& [c, w] : widgets_) applyGeometry(*const_cast<form::Control*>(c));
     window_.setObserverAll(this);
-    window_.setHandle(std::intptr_t(top_->winId()));
 
     windowSystem_.onReleaseCapture = [this] {
         window_.setCapture(nullptr);
@@ -535,8 +534,14 @@ void Backend::controlChanged(form::Control& c, form::Prop p) {
     if (&c == &window_) {
         switch (p) {
         case Prop::Visible:
-            if (window_.Visible.raw()) top_->show();
-            else top_->hide();
+            if (window_.Visible.raw()) {
+                top_->show();
+                // Only now: a native window made before its first placement
+                // keeps a stale place that later resizes would send out.
+                window_.setHandle(std::intptr_t(top_->winId()));
+            } else {
+                top_->hide();
+            }
             break;
         case Prop::WindowState:
             if (window_.WindowState.raw() == 1) top_->showMinimized();
@@ -545,7 +550,9 @@ void Backend::controlChanged(form::Control& c, form::Prop p) {
         case Prop::Caption: top_->setWindowTitle(q(window_.Caption.raw())); break;
         case Prop::Left: case Prop::Top: top_->move(px(window_.Left.raw()), px(window_.Top.raw())); break;
         // Only the size changes: the window keeps its place, wherever it was dragged.
-        case Prop::Width: case Prop::Height: top_->setFixedSize(px(window_.Width.raw()), px(window_.Height.raw())); break;
+        case Prop::Width: case Prop::Height:
+            top_->setFixedSize(px(window_.Width.raw()), px(window_.Height.raw()));
+            break;
         default: top_->update(); break;
         }
         return;
