@@ -165,13 +165,17 @@ void Form1::design() {
     // Auto-sized labels take their caption's size in the window's font.
     // Right-aligned ones keep their right edge, which is where right-to-left
     // text starts; the credits line keeps its designed Left, where its pass
-    // starts; the minimise caption stays centred on its icon.
+    // starts; the minimise caption stays centred on its place, so a taller
+    // font still fits in the minimise area.
     for (form::Label* l : {&Label5, &Label6, &Label7, &Label4, &Label2, &Label1, &Label3}) {
         const float w = m.widthTwips(l->Caption.raw());
         const float right = l->Left.raw() + l->Width.raw();
         const float centre = l->Left.raw() + l->Width.raw() / 2;
         if (l->Alignment == 1) l->Left.init(right - w);
-        if (l == &Label6) l->Left.init(centre - w / 2);
+        if (l == &Label6) {
+            l->Left.init(centre - w / 2);
+            l->Top.init(l->Top.raw() + (l->Height.raw() - m.heightTwips()) / 2);
+        }
         l->Width.init(w);
         l->Height.init(m.heightTwips());
     }
