@@ -1,0 +1,597 @@
+// The player on real libmpv: it decodes the project's own fixtures and
+// writes the audio to a file (ao=pcm, faster than real time), which the
+// tests read back.
+
+#include "Audio.h"
+
+#include "runtime/mpv/MpvPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QSlider>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <linux/capability.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using mpvrt::EndReason;
+
+namespace {
+
+const QString kMissing = QStringLiteral("الملف غير موجود");
+const QString kUnplayable = QStringLiteral("تعذر تشغيل الملف");
+const QString kNoSoundDevice = QStringLiteral("لا يوجد جهاز صوت");
+const std::string kIntro = "المقدمة.amr";
+
+// Tones of the fixtures (make_fixtures.cpp).
+constexpr int kClipHz = 500;   // clip.DLL: 0.3 s tone, 0.3 s silence
+constexpr int kOtherHz = 1000; // other.DLL: 0.5 s tone, 0.5 s silence
+constexpr int kLongHz = 400;   // long.DLL: 60 s tone
+constexpr int kAmrHz = 700;    // tone.amr: 0.5 s tone, 0.5 s silence
+const std::vector<int> kTones = {kClipHz, kOtherHz, kLongHz, kAmrHz};
+constexpr double kBytesPerSecond = media::kRate * 2;
+
+// Runs the event loop until done() holds; the loop turning is also what
+// shows the UI thread stays responsive.
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = 30s) {
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
+    tick.start(5);
+    loop.exec();
+    return done();
+}
+
+// One player with its captured audio.
+struct Session {
+    explicit Session(fs::path capture, std::vector<std::pair<std::string, std::string>> options = {})
+        : pcm(std::move(capture)) {
+        if (options.empty())
+            options = {{"ao", "pcm"},
+                       {"ao-pcm-file", pcm.string()},
+                       {"ao-pcm-append", "yes"},
+                       {"ao-pcm-waveheader", "no"},
+                       {"audio-format", "s16"},
+                       {"audio-channels", "mono"},
+                       {"audio-samplerate", std::to_string(media::kRate)}};
+        player = std::make_unique<mpvrt::MpvPlayer>(nullptr, options);
+        QObject::connect(player.get(), &mpvrt::MpvPlayer::fileStarted, [this] { ++starts; });
+        QObject::connect(player.get(), &mpvrt::MpvPlayer::fileEnded,
+                         [this](EndReason reason) { ends.push_back(reason); });
+    }
+
+    void play(const std::string& source) {
+        player->setSource(source);
+        player->play();
+    }
+    bool waitForEnd() {
+        return waitFor([this] { return !ends.empty() && player->isIdle(); });
+    }
+    double capturedSeconds() const {
+        std::error_code ec;
+        const auto size = fs::file_size(pcm, ec);
+        return ec ? 0 : size / kBytesPerSecond;
+    }
+    std::vector<media::Run> runs() const { return media::runs(media::readPcm(pcm), kTones); }
+
+    fs::path pcm;
+    std::unique_ptr<mpvrt::MpvPlayer> player;
+    int starts = 0;
+    std::vector<EndReason> ends;
+};
+
+class PlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fs::exists(fixtures_ / "clip.DLL")) << "fixtures missing: run the media_fixtures test first";
+        std::string pattern = (fs::temp_directory_path() / "olvarin-media-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        fs::create_directories(dir_ / "c");
+        setenv("OLVARIN_DRIVE_C", (dir_ / "c").c_str(), 1);
+    }
+    void TearDown() override {
+        sessions_.clear();
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    Session& session(std::vector<std::pair<std::string, std::string>> options = {}) {
+        sessions_.push_back(
+            std::make_unique<Session>(dir_ / ("out" + std::to_string(sessions_.size()) + ".pcm"), options));
+        return *sessions_.back();
+    }
+    // Copies a fixture to a path under the test's folder; returns the host path.
+    fs::path place(const char* fixture, const std::string& relative) {
+        const fs::path to = dir_ / relative;
+        fs::create_directories(to.parent_path());
+        fs::copy_file(fixtures_ / fixture, to, fs::copy_options::overwrite_existing);
+        return to;
+    }
+    // A lesson on drive C: copies it and returns its Windows path.
+    std::string lesson(const char* fixture, const std::string& name) {
+        place(fixture, "c/Lessons/" + name);
+        return "C:\\Lessons\\" + name;
+    }
+
+    const fs::path fixtures_ = OLVARIN_MEDIA_FIXTURES;
+    fs::path dir_;
+    std::vector<std::unique_ptr<Session>> sessions_;
+};
+
+TEST_F(PlayerTest, PlaysByContentWhateverTheName) {
+    struct Case {
+        const char* what;
+        const char* fixture;
+        std::string placed;
+        std::string source; // "@" stands for the test's folder
+        int hz;
+        double tone, length;
+    };
+    const Case cases[] = {
+        {"AMR introduction in the program's folder", "tone.amr", "prog/" + kIntro, "@/prog\\" + kIntro,
+         kAmrHz, 0.5, 1.0},
+        {"RealMedia lesson named .DLL", "clip.DLL", "c/Lessons/SDR.DLL", "C:\\Lessons\\SDR.DLL", kClipHz, 0.3,
+         0.6},
+        {"lesson asked for in other case", "clip.DLL", "c/Case/SDR.dll", "c:\\CASE/sdr.DLL", kClipHz, 0.3,
+         0.6},
+        {"AMR named .DLL", "tone.amr", "c/Lessons/INTRO.DLL", "C:\\Lessons\\INTRO.DLL", kAmrHz, 0.5, 1.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path host = place(c.fixture, c.placed);
+        std::string source = c.source;
+        if (source.front() == '@')
+            source = dir_.string() + source.substr(1);
+        Session& s = session();
+        s.play(source);
+        ASSERT_TRUE(s.waitForEnd());
+        EXPECT_EQ(s.ends, std::vector{EndReason::Eof});
+        EXPECT_EQ(s.starts, 1);
+        EXPECT_EQ(s.player->currentHostPath(), host.string());
+        EXPECT_EQ(s.player->statusText(), QString::fromStdString(source.substr(source.find_last_of("\\/") + 1)));
+
+        const auto runs = s.runs();
+        const auto tones = media::tonesOf(runs, c.hz);
+        ASSERT_EQ(tones.size(), 1u) << media::describe(runs);
+        EXPECT_NEAR(tones[0].length, c.tone, 0.06) << media::describe(runs);
+        EXPECT_NEAR(s.capturedSeconds(), c.length, 0.1);
+    }
+}
+
+TEST_F(PlayerTest, IntroductionPlaysAndIsNotSilent) {
+    const fs::path assets = OLVARIN_ASSETS_DIR;
+    if (!fs::exists(assets / kIntro))
+        GTEST_SKIP() << "assets/" << kIntro << " is not there yet";
+    Session& s = session();
+    // As the program asks for it: its folder, then "\name".
+    s.play(assets.string() + "\\" + kIntro);
+    ASSERT_TRUE(s.waitForEnd());
+    EXPECT_EQ(s.ends, std::vector{EndReason::Eof});
+    const auto runs = s.runs();
+    const auto sound = std::count_if(runs.begin(), runs.end(), [](const media::Run& r) { return r.hz != 0; });
+    EXPECT_GT(sound, 0) << media::describe(runs);
+    EXPECT_GT(s.capturedSeconds(), 0.5);
+}
+
+TEST_F(PlayerTest, PlayReplacesWhatPlays) {
+    const std::string longLesson = lesson("long.DLL", "LONG.DLL");
+    const std::string other = lesson("other.DLL", "OTHER.DLL");
+    Session& s = session();
+    // Output runs far faster than real time: the long lesson is still
+    // playing when its start is reported, not when some audio shows.
+    bool replaced = false;
+    QObject::connect(s.player.get(), &mpvrt::MpvPlayer::fileStarted, s.player.get(), [&] {
+        if (!std::exchange(replaced, true))
+            s.play(other);
+    });
+    s.play(longLesson);
+    ASSERT_TRUE(s.waitForEnd());
+
+    // The replaced lesson reports no end of its own.
+    EXPECT_EQ(s.ends, std::vector{EndReason::Eof});
+    EXPECT_EQ(s.starts, 2);
+    const auto runs = s.runs();
+    const auto others = media::tonesOf(runs, kOtherHz);
+    ASSERT_EQ(others.size(), 1u) << media::describe(runs);
+    EXPECT_NEAR(others[0].length, 0.5, 0.06) << media::describe(runs);
+    EXPECT_NEAR(s.capturedSeconds(), others[0].start + 1.0, 0.1) << media::describe(runs);
+    EXPECT_LT(others[0].start, 50) << "the long lesson was not cut off";
+    for (const auto& r : media::tonesOf(runs, kLongHz))
+        EXPECT_LT(r.start, others[0].start) << media::describe(runs);
+}
+
+// Repetitions of hz from `first` on: each a whole pass, one period apart.
+void expectRepeats(const std::vector<media::Run>& runs, int hz, double tone, double period, std::size_t atLeast) {
+    const auto tones = media::tonesOf(runs, hz);
+    ASSERT_GE(tones.size(), atLeast) << media::describe(runs);
+    for (std::size_t i = 0; i < tones.size(); ++i) {
+        // The last may still be being written.
+        if (i + 1 < tones.size()) {
+            EXPECT_NEAR(tones[i].length, tone, 0.06) << i << ": " << media::describe(runs);
+        }
+        if (i > 0) {
+            EXPECT_NEAR(tones[i].start - tones[i - 1].start, period, 0.06) << i << ": " << media::describe(runs);
+        }
+    }
+}
+
+TEST_F(PlayerTest, LoopRepeatsTheClipWholeEachTime) {
+    const std::string clip = lesson("clip.DLL", "SDR.DLL");
+    Session& s = session();
+    s.player->setLoop(true);
+    s.play(clip);
+    ASSERT_TRUE(waitFor([&] { return s.capturedSeconds() > 4 * 0.6; }));
+    EXPECT_TRUE(s.ends.empty());
+    EXPECT_FALSE(s.player->isIdle());
+    expectRepeats(s.runs(), kClipHz, 0.3, 0.6, 4);
+}
+
+TEST_F(PlayerTest, LoopHoldsAcrossAChangeOfSource) {
+    const std::string clip = lesson("clip.DLL", "SDR.DLL");
+    const std::string other = lesson("other.DLL", "OTHER.DLL");
+    Session& s = session();
+    s.player->setLoop(true);
+    s.play(clip);
+    ASSERT_TRUE(waitFor([&] { return s.capturedSeconds() > 2 * 0.6; }));
+    const double before = s.capturedSeconds();
+    s.play(other);
+    ASSERT_TRUE(waitFor([&] { return s.capturedSeconds() > before + 4 * 1.0; }));
+    EXPECT_TRUE(s.ends.empty());
+
+    const auto runs = s.runs();
+    const auto others = media::tonesOf(runs, kOtherHz);
+    ASSERT_FALSE(others.empty()) << media::describe(runs);
+    for (const auto& r : media::tonesOf(runs, kClipHz))
+        EXPECT_LT(r.start, others.front().start) << "the clip came back: " << media::describe(runs);
+    expectRepeats(runs, kOtherHz, 0.5, 1.0, 3);
+}
+
+TEST_F(PlayerTest, WithoutLoopPlaysOncePerPlay) {
+    struct Case {
+        const char* what;
+        std::function<void(Session&, const std::string& clip, const std::string& other)> run;
+        int hz;
+        double tone;
+    };
+    const Case cases[] = {
+        {"loop never set",
+         [](Session& s, const std::string& clip, const std::string&) { s.play(clip); }, kClipHz, 0.3},
+        {"loop set and cleared before play",
+         [](Session& s, const std::string& clip, const std::string&) {
+             s.player->setLoop(true);
+             s.player->setLoop(false);
+             s.play(clip);
+         },
+         kClipHz, 0.3},
+        {"loop cleared before a change of source",
+         [](Session& s, const std::string& clip, const std::string& other) {
+             s.player->setLoop(true);
+             s.play(clip);
+             ASSERT_TRUE(waitFor([&] { return s.capturedSeconds() > 2 * 0.6; }));
+             s.player->setLoop(false);
+             s.play(other);
+         },
+         kOtherHz, 0.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session& s = session();
+        c.run(s, lesson("clip.DLL", "SDR.DLL"), lesson("other.DLL", "OTHER.DLL"));
+        ASSERT_TRUE(s.waitForEnd());
+        EXPECT_EQ(s.ends, std::vector{EndReason::Eof});
+        const auto runs = s.runs();
+        const auto tones = media::tonesOf(runs, c.hz);
+        ASSERT_EQ(tones.size(), 1u) << media::describe(runs);
+        EXPECT_NEAR(tones[0].length, c.tone, 0.06);
+    }
+}
+
+TEST_F(PlayerTest, LoopClearedWhileLoopingEndsAfterTheWholePass) {
+    const std::string clip = lesson("clip.DLL", "SDR.DLL");
+    Session& s = session();
+    s.player->setLoop(true);
+    s.play(clip);
+    ASSERT_TRUE(waitFor([&] { return s.capturedSeconds() > 2 * 0.6; }));
+    s.player->setLoop(false);
+    ASSERT_TRUE(s.waitForEnd());
+    EXPECT_EQ(s.ends, std::vector{EndReason::Eof});
+    const auto runs = s.runs();
+    expectRepeats(runs, kClipHz, 0.3, 0.6, 2);
+    const auto tones = media::tonesOf(runs, kClipHz);
+    EXPECT_NEAR(tones.back().length, 0.3, 0.06) << media::describe(runs);
+    EXPECT_NEAR(s.capturedSeconds() - tones.back().start, 0.6, 0.08) << media::describe(runs);
+}
+
+// Takes from this thread the root's power to read any file, so that a file
+// without read permission is unreadable to the tests as to a user.
+class WithoutReadOverride {
+public:
+    WithoutReadOverride() {
+        if (syscall(SYS_capget, &header_, saved_) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        active_ = syscall(SYS_capset, &header_, reduced) == 0;
+    }
+    ~WithoutReadOverride() {
+        if (active_)
+            syscall(SYS_capset, &header_, saved_);
+    }
+    WithoutReadOverride(const WithoutReadOverride&) = delete;
+    WithoutReadOverride& operator=(const WithoutReadOverride&) = delete;
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool active_ = false;
+};
+
+// A listener on loopback that playlists point at; nothing may connect.
+class Listener {
+public:
+    Listener() {
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd_, 8) != 0 ||
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+            throw std::runtime_error("no loopback listener");
+        port_ = ntohs(addr.sin_port);
+    }
+    ~Listener() { close(fd_); }
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+
+    std::string url(const std::string& scheme, const std::string& path) const {
+        return scheme + "://127.0.0.1:" + std::to_string(port_) + "/" + path;
+    }
+    bool wasContacted() const {
+        const int peer = accept(fd_, nullptr, nullptr);
+        if (peer < 0)
+            return false;
+        close(peer);
+        return true;
+    }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+void write(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST_F(PlayerTest, BadFilesAreReportedAndThePlayerCarriesOn) {
+    const Listener listener;
+    const std::string clip = lesson("clip.DLL", "SDR.DLL");
+    const std::string target = place("other.DLL", "c/Lessons/OTHER.DLL").string();
+    const fs::path bad = dir_ / "c/Lessons/BAD.DLL";
+    const auto http = listener.url("http", "OTHER.DLL");
+
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        QString status;
+    };
+    const Case cases[] = {
+        {"missing", [] {}, kMissing},
+        {"0 bytes", [&] { write(bad, ""); }, kUnplayable},
+        {"random bytes",
+         [&] {
+             std::mt19937 random(20240611);
+             std::string bytes(64 * 1024, '\0');
+             for (auto& b : bytes)
+                 b = static_cast<char>(random());
+             write(bad, bytes);
+         },
+         kUnplayable},
+        {"AMR cut inside its first frame",
+         [&] {
+             std::ifstream in(fixtures_ / "tone.amr", std::ios::binary);
+             std::string head(6 + 16, '\0');
+             in.read(head.data(), static_cast<std::streamsize>(head.size()));
+             write(bad, head);
+         },
+         kUnplayable},
+        {"a folder with a lesson in it",
+         [&] {
+             fs::create_directory(bad);
+             fs::copy_file(target, bad / "OTHER.DLL");
+         },
+         kUnplayable},
+        {"no read permission",
+         [&] {
+             fs::copy_file(target, bad);
+             fs::permissions(bad, fs::perms::none);
+         },
+         kUnplayable},
+        {"m3u to a local lesson", [&] { write(bad, "#EXTM3U\n#EXTINF:1,lesson\n" + target + "\n"); }, kUnplayable},
+        {"m3u to http", [&] { write(bad, "#EXTM3U\n#EXTINF:1,lesson\n" + http + "\n"); }, kUnplayable},
+        {"bare address", [&] { write(bad, http + "\n"); }, kUnplayable},
+        {"RealMedia pointer", [&] { write(bad, listener.url("rtsp", "OTHER.rm") + "\n"); }, kUnplayable},
+        {"pls",
+         [&] { write(bad, "[playlist]\nNumberOfEntries=2\nFile1=" + target + "\nFile2=" + http + "\nVersion=2\n"); },
+         kUnplayable},
+        {"HLS",
+         [&] {
+             write(bad, "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\n" + target + "\n#EXTINF:1.0,\n" +
+                            http + "\n#EXT-X-ENDLIST\n");
+         },
+         kUnplayable},
+        {"EDL", [&] { write(bad, "# mpv EDL v0\n" + target + "\n"); }, kUnplayable},
+        {"CUE sheet",
+         [&] { write(bad, "FILE \"" + target + "\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"); },
+         kUnplayable},
+        {"ffconcat", [&] { write(bad, "ffconcat version 1.0\nfile '" + target + "'\nfile '" + http + "'\n"); },
+         kUnplayable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code ec;
+        fs::remove_all(bad, ec);
+        c.make();
+
+        Session& s = session();
+        s.player->setLoop(true);
+        s.play(clip);
+        ASSERT_TRUE(waitFor([&] { return s.capturedSeconds() > 0.6; }));
+        {
+            const WithoutReadOverride asAUser;
+            s.play("C:\\Lessons\\BAD.DLL");
+        }
+        // What played before stops, and the status line says why.
+        ASSERT_TRUE(waitFor([&] { return s.player->isIdle() && s.player->statusText().startsWith(c.status); }))
+            << s.player->statusText().toStdString();
+        EXPECT_EQ(s.player->statusText(), c.status + QStringLiteral(": BAD.DLL"));
+        EXPECT_FALSE(listener.wasContacted());
+
+        s.player->setLoop(false);
+        s.ends.clear();
+        s.play(clip);
+        ASSERT_TRUE(s.waitForEnd());
+        EXPECT_EQ(s.ends, std::vector{EndReason::Eof});
+        EXPECT_EQ(s.player->statusText(), QStringLiteral("SDR.DLL"));
+        const auto runs = s.runs();
+        EXPECT_TRUE(media::tonesOf(runs, kOtherHz).empty()) << "a reference was followed: " << media::describe(runs);
+        EXPECT_NEAR(runs.back().start + runs.back().length - media::tonesOf(runs, kClipHz).back().start, 0.6, 0.08)
+            << media::describe(runs);
+        fs::permissions(bad, fs::perms::owner_all, ec);
+    }
+}
+
+TEST_F(PlayerTest, WithoutSoundDevicePlaysOnAndSaysSo) {
+    const std::string clip = lesson("clip.DLL", "SDR.DLL");
+    // An output that cannot open is what a machine without sound gives.
+    Session& s = session({{"ao", "pcm"}, {"ao-pcm-file", (dir_ / "absent" / "out.pcm").string()}});
+    s.play(clip);
+    ASSERT_TRUE(s.waitForEnd());
+    EXPECT_EQ(s.ends, std::vector{EndReason::Eof});
+    EXPECT_EQ(s.player->statusText(), kNoSoundDevice + QStringLiteral(" — SDR.DLL"));
+}
+
+void press(QWidget* target, Qt::Key key) {
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &down);
+    QApplication::sendEvent(target, &up);
+}
+
+TEST_F(PlayerTest, SeekBarSeeksFromTheKeyboard) {
+    const std::string longLesson = lesson("long.DLL", "LONG.DLL");
+    Session& s = session();
+    auto* playPause = s.player->findChild<QAbstractButton*>("playPause");
+    auto* seek = s.player->findChild<QSlider*>("seek");
+    auto* elapsed = s.player->findChild<QLabel*>("elapsed");
+    ASSERT_TRUE(playPause && seek && elapsed);
+    // Paused as soon as it starts, before the fast output has played it out.
+    bool paused = false;
+    QObject::connect(s.player.get(), &mpvrt::MpvPlayer::fileStarted, playPause, [&] {
+        if (std::exchange(paused, true))
+            return;
+        playPause->setFocus();
+        press(playPause, Qt::Key_Space);
+    });
+    s.play(longLesson);
+    ASSERT_TRUE(waitFor([&] { return s.player->isPaused() && s.player->duration() > 59; }));
+    const double from = s.player->position();
+
+    press(seek, Qt::Key_PageUp);
+    ASSERT_TRUE(waitFor([&] { return std::abs(s.player->position() - (from + 30)) < 0.5; }))
+        << s.player->position();
+    press(seek, Qt::Key_Left);
+    ASSERT_TRUE(waitFor([&] { return std::abs(s.player->position() - (from + 25)) < 0.5; }))
+        << s.player->position();
+    EXPECT_TRUE(elapsed->text().startsWith("0:2")) << elapsed->text().toStdString();
+    EXPECT_TRUE(s.player->isPaused());
+
+    // Play starts the lesson again from its beginning, paused or not.
+    paused = false;
+    s.player->play();
+    ASSERT_TRUE(waitFor([&] { return s.starts == 2 && s.player->isPaused() && s.player->position() < 20; }))
+        << s.player->position();
+    press(playPause, Qt::Key_Space);
+    ASSERT_TRUE(s.waitForEnd());
+    EXPECT_EQ(s.ends, std::vector{EndReason::Eof});
+}
+
+TEST_F(PlayerTest, ControlsFitTheRectangleAndReadLeftToRight) {
+    Session& s = session();
+    mpvrt::MpvPlayer& player = *s.player;
+    player.resize(393, 97);
+    player.show();
+    ASSERT_TRUE(waitFor([&] { return player.isVisible(); }));
+    QApplication::processEvents();
+
+    auto at = [&](const char* name) {
+        auto* w = player.findChild<QWidget*>(name);
+        EXPECT_TRUE(w && w->isVisible()) << name;
+        if (!w)
+            return QRect();
+        const QRect r(w->mapTo(&player, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(player.rect().contains(r) && !r.isEmpty()) << name;
+        return r;
+    };
+    for (const char* name : {"status", "elapsed", "total"})
+        at(name);
+    EXPECT_LT(at("playPause").x(), at("stop").x());
+    EXPECT_LT(at("stop").x(), at("mute").x());
+    EXPECT_LT(at("mute").x(), at("volume").x());
+    EXPECT_LT(at("elapsed").x(), at("seek").x());
+    EXPECT_LT(at("seek").x(), at("total").x());
+
+    // Tab walks the controls in that order, each telling in Arabic what it does.
+    QWidget* w = player.findChild<QWidget*>("playPause");
+    for (const char* name : {"playPause", "stop", "seek", "mute", "volume"}) {
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->objectName(), name);
+        EXPECT_TRUE(w->focusPolicy() & Qt::TabFocus) << name;
+        EXPECT_TRUE(!w->toolTip().isEmpty() && w->toolTip().front().script() == QChar::Script_Arabic) << name;
+        do
+            w = w->nextInFocusChain();
+        while (!(w->focusPolicy() & Qt::TabFocus) && w != &player);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    return RUN_ALL_TESTS();
+}
