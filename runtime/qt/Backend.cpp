@@ -622,7 +622,7 @@ void Backend::release(form::Control* under) {
 
 void Backend::startManualDrag() {
     manualDrag_ = true;
-    dragOffset_ = QCursor::pos() - top_->pos();
+    dragOffset_ = pressAt_ - top_->pos();
     qApp->installEventFilter(this);
 }
 
