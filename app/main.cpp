@@ -5,13 +5,11 @@
 
 #include <QApplication>
 
-#include <clocale>
 #include <memory>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     qtrt::setupApplication(app);
-    std::setlocale(LC_NUMERIC, "C");  // libmpv needs it
 
     auto player = std::make_unique<mpvrt::MpvPlayer>();
     qtrt::QtShell shell;

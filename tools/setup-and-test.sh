@@ -6,3 +6,7 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j4 --timeout 600
+# The unit and Qt tests again under AddressSanitizer and UBSan, then the
+# window-model fuzzer for a minute.
+./tools/sanitize-test.sh
+./tools/fuzz-ci.sh 60

@@ -187,7 +187,7 @@ protected:
         b_.beginInput();
         form::Control* under = windowlessAt(e->position());
         setCursor(b_.cursorFor(*under));
-        b_.move(under);
+        b_.move(under, e->buttons());
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         b_.beginInput();
@@ -365,7 +365,9 @@ Backend::Backend(form::Window& window, form::TimerQueue& timers, QtWindowSystem&
     windowSystem_.onDrag = [this] {
         // Only a held left button drags, so a mere pass of the pointer never
         // hands the window to the window manager.
-        if (!leftButtonHeld()) {
+        // Held at this very move (a later press does not count), and still
+        // held now (Qt's own state misses the release after a window-manager move).
+        if (!(moveButtons_ & Qt::LeftButton) || !leftButtonHeld()) {
             systemMove_ = false;
             return;
         }
@@ -606,7 +608,8 @@ void Backend::press(form::Control* c) {
     window_.setCapture(c);
 }
 
-void Backend::move(form::Control* under) {
+void Backend::move(form::Control* under, Qt::MouseButtons buttons) {
+    moveButtons_ = buttons;
     form::Control* target = window_.capture() ? window_.capture() : under;
     if (target && target->MouseMove) target->MouseMove();
     rearm();

@@ -51,7 +51,7 @@ public:
     // A press on a control gives it the mouse until release.
     void press(form::Control* c);
     void release(form::Control* under);
-    void move(form::Control* under);
+    void move(form::Control* under, Qt::MouseButtons buttons);
 
 private:
     void build(form::Control& parent, QWidget* parentWidget);
@@ -74,6 +74,7 @@ private:
     form::Control* pressed_ = nullptr;
     bool manualDrag_ = false;
     bool systemMove_ = false;
+    Qt::MouseButtons moveButtons_;
     QPoint pressAt_;
     QPoint dragOffset_;
 };
