@@ -22,5 +22,14 @@ scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-"$build/tests/fuzz/fuzz_form" -max_total_time="$seconds" -timeout=20 -max_len=4096 \
-  -print_final_stats=1 -artifact_prefix="$build/" "$scratch" "$root/tests/fuzz/corpus"
+# Its progress lines go to a log; a failure shows the end of it.
+log="$build/fuzz.log"
+if "$build/tests/fuzz/fuzz_form" -max_total_time="$seconds" -timeout=20 -max_len=4096 \
+    -print_final_stats=1 -artifact_prefix="$build/" "$scratch" "$root/tests/fuzz/corpus" >"$log" 2>&1; then
+  grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' "$log" || true
+  echo "fuzz_form: no crash and no broken invariant in ${seconds} s"
+else
+  tail -60 "$log"
+  echo "fuzz_form: FAILED (see $log)"
+  exit 1
+fi
