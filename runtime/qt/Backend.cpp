@@ -232,17 +232,17 @@ public:
         setAutoFillBackground(true);
         setFrameShape(QFrame::StyledPanel);
         for (std::size_t i = 0; i < t.buttons.size(); ++i) {
-            const form::ToolbarButton& spec = t.buttons[i];
+            const form::ToolbarButton& button = t.buttons[i];
             auto* btn = new QToolButton(this);
-            btn->setText(q(spec.Caption));
-            btn->setToolTip(q(spec.ToolTipText));
+            btn->setText(q(button.Caption));
+            btn->setToolTip(q(button.ToolTipText));
             btn->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
             btn->setAutoRaise(true);
             btn->setIconSize(QSize(32, 32));
             btn->setCursor(b.cursorFor(t));
-            btn->setObjectName(q(spec.Key));
-            if (spec.Image > 0 && t.imageList && std::size_t(spec.Image) <= t.imageList->images.size())
-                btn->setIcon(QIcon(b.picture(t.imageList->images[std::size_t(spec.Image - 1)])));
+            btn->setObjectName(q(button.Key));
+            if (button.Image > 0 && t.imageList && std::size_t(button.Image) <= t.imageList->images.size())
+                btn->setIcon(QIcon(b.picture(t.imageList->images[std::size_t(button.Image - 1)])));
             connect(btn, &QToolButton::clicked, this, [this, &b, i] {
                 b.beginInput();
                 if (t_.ButtonClick) t_.ButtonClick(t_.buttons[i]);

@@ -39,7 +39,6 @@ QFont windowFont() {
 
 void setupApplication(QApplication& app) {
     app.setApplicationName(QStringLiteral("olvarin"));
-    app.setApplicationDisplayName(QStringLiteral("Olvarin"));
     app.setDesktopFileName(QStringLiteral("olvarin"));
     app.setLayoutDirection(Qt::RightToLeft);
     app.setQuitOnLastWindowClosed(true);
