@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStaticText>
 #include <QTime>
 #include <QToolButton>
 #include <QToolTip>
@@ -171,12 +172,23 @@ protected:
         if (l.BackStyle == 1) p.fillRect(r, b_.color(l.BackColor.raw()));
         p.setPen(b_.color(l.ForeColor.raw()));
         p.setFont(windowFont());
-        Qt::Alignment a = Qt::AlignAbsolute | Qt::AlignVCenter;
-        a |= l.Alignment == 1 ? Qt::AlignRight : l.Alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
-        QTextOption opt(a);
-        opt.setTextDirection(Qt::RightToLeft);
-        opt.setWrapMode(QTextOption::NoWrap);
-        p.drawText(QRectF(r), q(l.Caption.raw()), opt);
+        // The credits line is drawn 64 times a second: shape each caption once.
+        Caption& c = captions_[&l];
+        if (c.text != l.Caption.raw()) {
+            c.text = l.Caption.raw();
+            QTextOption opt(Qt::AlignAbsolute | Qt::AlignLeft);
+            opt.setTextDirection(Qt::RightToLeft);
+            opt.setWrapMode(QTextOption::NoWrap);
+            c.layout = QStaticText(q(c.text));
+            c.layout.setTextFormat(Qt::PlainText);
+            c.layout.setTextOption(opt);
+            c.layout.prepare(QTransform(), windowFont());
+        }
+        const QSizeF size = c.layout.size();
+        qreal x = r.left();
+        if (l.Alignment == 1) x = r.right() + 1 - size.width();
+        else if (l.Alignment == 2) x = r.left() + (r.width() - size.width()) / 2;
+        p.drawStaticText(QPointF(x, r.top() + (r.height() - size.height()) / 2), c.layout);
     }
 
     void mousePressEvent(QMouseEvent* e) override {
@@ -221,8 +233,13 @@ protected:
     }
 
 private:
+    struct Caption {
+        std::string text;
+        QStaticText layout;
+    };
     Backend& b_;
     form::Control& c_;
+    std::map<const form::Label*, Caption> captions_;
 };
 
 // The toolbar: its buttons stand right to left from the minimise area.
