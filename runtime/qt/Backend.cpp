@@ -263,7 +263,6 @@ public:
             connect(btn, &QToolButton::clicked, this, [this, &b, i] {
                 b.beginInput();
                 if (t_.ButtonClick) t_.ButtonClick(t_.buttons[i]);
-                b.rearm();
             });
             buttons_.push_back(btn);
         }
@@ -381,9 +380,9 @@ Backend::Backend(form::Window& window, form::TimerQueue& timers, QtWindowSystem&
     };
     windowSystem_.onDrag = [this] {
         // Only a held left button drags, so a mere pass of the pointer never
-        // hands the window to the window manager.
-        // Held at this very move (a later press does not count), and still
-        // held now (Qt's own state misses the release after a window-manager move).
+        // hands the window to the window manager: held at this very move (a
+        // later press does not count), and still held now (Qt's own state
+        // misses the release after a window-manager move).
         if (!(moveButtons_ & Qt::LeftButton) || !leftButtonHeld()) {
             systemMove_ = false;
             return;
@@ -443,13 +442,11 @@ void Backend::build(form::Control& parent, QWidget* parentWidget) {
                 beginInput();
                 list.ListIndex.init(row);
                 if (list.Click) list.Click();
-                rearm();
             });
             connect(lw, &QListWidget::itemClicked, this, [this, &list, lw](QListWidgetItem*) {
                 if (lw->property("pressChanged").toBool()) return;
                 beginInput();
                 if (list.Click) list.Click();
-                rearm();
             });
             syncList(list, lw);
             w = lw;
@@ -468,7 +465,6 @@ void Backend::build(form::Control& parent, QWidget* parentWidget) {
                 beginInput();
                 box.Value.init(checked ? 1 : 0);
                 if (box.Click) box.Click();
-                rearm();
             });
             w = cb;
             break;
@@ -485,7 +481,6 @@ void Backend::build(form::Control& parent, QWidget* parentWidget) {
             connect(pb, &QPushButton::clicked, this, [this, &cmd] {
                 beginInput();
                 if (cmd.Press) cmd.Press();
-                rearm();
             });
             w = pb;
             break;
@@ -629,7 +624,6 @@ void Backend::move(form::Control* under, Qt::MouseButtons buttons) {
     moveButtons_ = buttons;
     form::Control* target = window_.capture() ? window_.capture() : under;
     if (target && target->MouseMove) target->MouseMove();
-    rearm();
 }
 
 void Backend::release(form::Control* under) {
@@ -637,7 +631,6 @@ void Backend::release(form::Control* under) {
     pressed_ = nullptr;
     window_.setCapture(nullptr);
     if (pressed && pressed == under && pressed->Click) pressed->Click();
-    rearm();
 }
 
 void Backend::startManualDrag() {

@@ -45,7 +45,8 @@ public:
 
     // Input from a widget: the clock is brought up to date first.
     void beginInput();
-    // Reschedules the real timer for the model's next due tick.
+    // Reschedules the real timer for the model's next due tick; runs
+    // whenever a timer is switched or fires.
     void rearm();
 
     // A press on a control gives it the mouse until release.
