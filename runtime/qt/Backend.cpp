@@ -29,8 +29,6 @@
 namespace qtrt {
 
 namespace {
-constexpr float TwipsPerPixel = 15;
-
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
 // Asks the X server, not Qt: once the window manager has run a move, Qt never
@@ -171,7 +169,7 @@ protected:
     void paintLabel(QPainter& p, form::Label& l, const QRect& r) {
         if (l.BackStyle == 1) p.fillRect(r, b_.color(l.BackColor.raw()));
         p.setPen(b_.color(l.ForeColor.raw()));
-        p.setFont(windowFont());
+        p.setFont(font_);
         // The credits line is drawn 64 times a second: shape each caption once.
         Caption& c = captions_[&l];
         if (c.text != l.Caption.raw()) {
@@ -182,7 +180,7 @@ protected:
             c.layout = QStaticText(q(c.text));
             c.layout.setTextFormat(Qt::PlainText);
             c.layout.setTextOption(opt);
-            c.layout.prepare(QTransform(), windowFont());
+            c.layout.prepare(QTransform(), font_);
         }
         const QSizeF size = c.layout.size();
         qreal x = r.left();
@@ -239,6 +237,7 @@ private:
     };
     Backend& b_;
     form::Control& c_;
+    const QFont font_ = windowFont();
     std::map<const form::Label*, Caption> captions_;
 };
 

@@ -24,8 +24,6 @@
 namespace qtrt {
 
 namespace {
-constexpr float TwipsPerPixel = 15;
-
 QString q(const std::string& s) { return QString::fromStdString(s); }
 } // namespace
 

@@ -12,6 +12,9 @@ class QWidget;
 
 namespace qtrt {
 
+// The model keeps its places in twips; the screen has 96 pixels an inch.
+constexpr float TwipsPerPixel = 15;
+
 // Right to left, Qt's own Arabic texts, and the window's font.
 void setupApplication(QApplication& app);
 // The platform's default UI font with an Arabic UI face for Arabic script.

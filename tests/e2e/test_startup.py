@@ -21,8 +21,9 @@ class Startup(harness.DesktopTest):
         # openbox draws no frame round a window that asks for none.
         wait_until(lambda: "= 0, 0, 0, 0" in d.prop(wid, "_NET_FRAME_EXTENTS"), 10,
                    "openbox to give the window no frame")
-        shot = d.window_shot(wid, "startup")
-        self.assertGreater(len(shot.colours()), 50, "the loading screen shows no picture")
+        # The first paint may come a moment after the window is mapped.
+        wait_until(lambda: len(d.window_shot(wid, "startup").colours()) > 50, 10,
+                   "the loading screen's picture")
 
         watch = d.watch_clients()
         second = self.start("second.log")
