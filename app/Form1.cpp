@@ -236,7 +236,12 @@ void Form1::Cmnd1_Press() {
     }
 }
 
-void Form1::Cmnd2_Press() { step([&] { Timer11.Enabled = true; }); }
+void Form1::Cmnd2_Press() {
+    // A close while the window still widens ends the widening: the two width
+    // timers would otherwise cancel each other and keep the panel open.
+    step([&] { Timer10.Enabled = false; });
+    step([&] { Timer11.Enabled = true; });
+}
 
 void Form1::Timer9_Timer() {
     // Once the picture has scrolled wholly above the panel it comes round

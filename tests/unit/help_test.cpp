@@ -80,24 +80,29 @@ TEST_F(Help, StopResumeFollowsTheButtonTextNotTheTimer) {
     EXPECT_EQ(form.Cmnd1.Text.raw(), "تشغيل");
 }
 
-TEST_F(Help, CloseDuringWideningRunsBothWidthTimers) {
+TEST_F(Help, CloseDuringWideningEndsTheWideningAndCloses) {
     open();
     tick(form.Timer10, 10);  // 10980
     form.Cmnd2.Press();
-    // Interleaved ticks cancel out between the bounds.
-    for (int i = 0; i < 50; ++i) {
-        tick(form.Timer10);
-        tick(form.Timer11);
-    }
-    EXPECT_EQ(form.Width.raw(), 10980);
-    EXPECT_TRUE(form.Timer10.Enabled.raw());
+    EXPECT_FALSE(form.Timer10.Enabled.raw());
     EXPECT_TRUE(form.Timer11.Enabled.raw());
-    // Narrowing alone gets to its bound first; widening then goes on, panel hidden.
-    runOut(form.Timer11);
-    EXPECT_FALSE(form.Picture7.Visible.raw());
+    // Ten narrowing steps back to 10680, the eleventh closes.
+    tick(form.Timer11, 10);
     EXPECT_EQ(form.Width.raw(), 10680);
-    EXPECT_EQ(runOut(form.Timer10), 46);
-    EXPECT_EQ(form.Width.raw(), 12030);
+    EXPECT_TRUE(form.Picture7.Visible.raw());
+    tick(form.Timer11);
+    EXPECT_FALSE(form.Timer11.Enabled.raw());
+    EXPECT_FALSE(form.Picture7.Visible.raw());
+    EXPECT_EQ(form.Image7.Top.raw(), 0);
+
+    // The very first tick of the widening is no different.
+    open();
+    tick(form.Timer10);
+    form.Cmnd2.Press();
+    EXPECT_EQ(runOut(form.Timer11), 2);
+    EXPECT_EQ(form.Width.raw(), 10680);
+    EXPECT_FALSE(form.Picture7.Visible.raw());
+    EXPECT_FALSE(form.Timer10.Enabled.raw());
 }
 
 TEST_F(Help, ScrollComesRoundOnceWhollyOutAndStaysBounded) {
