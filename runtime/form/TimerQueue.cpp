@@ -6,10 +6,21 @@
 
 namespace form {
 
-std::int64_t TimerQueue::effectiveIntervalUs(int intervalMs) {
-    if (intervalMs <= 0) return 0;
-    return std::max<std::int64_t>(std::int64_t(intervalMs) * 1000, PeriodUs);
+std::int64_t TimerQueue::onGrid(std::int64_t us) {
+    const std::int64_t q = us / PeriodUs, r = us % PeriodUs;
+    return (q + (r > 0 ? 1 : 0)) * PeriodUs;
 }
+
+namespace {
+std::int64_t intervalUs(const Timer& t) { return t.Interval.raw() > 0 ? std::int64_t(t.Interval.raw()) * 1000 : 0; }
+
+// When a timer started or fired at `from` is due next: a short one on the
+// next tick of the grid, a longer one after its whole interval.
+std::int64_t dueAfter(const Timer& t, std::int64_t from) {
+    const std::int64_t iv = intervalUs(t);
+    return iv < TimerQueue::PeriodUs ? TimerQueue::onGrid(from + iv) : from + iv;
+}
+} // namespace
 
 void TimerQueue::add(Timer& t) { entries_.push_back({&t, std::nullopt}); }
 
@@ -22,9 +33,9 @@ TimerQueue::Entry* TimerQueue::find(Timer& t) {
 void TimerQueue::enabledChanged(Timer& t) {
     Entry* e = find(t);
     if (!e) return;
-    const auto iv = effectiveIntervalUs(t.Interval.raw());
+    const auto iv = intervalUs(t);
     if (t.Enabled.raw() && iv > 0)
-        e->due = now_ + iv;
+        e->due = dueAfter(t, now_);
     else
         e->due.reset();
 }
@@ -53,8 +64,8 @@ void TimerQueue::advanceTo(std::int64_t until, bool coalesce) {
         Timer& t = *next->timer;
         // Reschedule before firing so a handler that switches the timer off
         // (or off and on) has the last word.
-        std::int64_t following = due + effectiveIntervalUs(t.Interval.raw());
-        if (coalesce && following <= until) following = until + effectiveIntervalUs(t.Interval.raw());
+        std::int64_t following = dueAfter(t, due);
+        if (coalesce && following <= until) following = dueAfter(t, until);
         next->due = following;
         if (t.Tick) t.Tick();
     }

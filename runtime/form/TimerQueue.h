@@ -12,7 +12,9 @@ class Timer;
 
 class TimerQueue {
 public:
-    // The classic desktop timer tick: 64 a second. Shorter intervals fire once a period.
+    // The classic desktop timer tick: 64 a second. Intervals shorter than it
+    // fire on one shared grid of these ticks, so any number of animations
+    // share each wake-up.
     static constexpr std::int64_t PeriodUs = 15625;
 
     void add(Timer& t);
@@ -31,7 +33,8 @@ public:
     // Moves the clock on without firing, so a timer switched on now counts from now.
     void setNow(std::int64_t us) { now_ = us > now_ ? us : now_; }
 
-    static std::int64_t effectiveIntervalUs(int intervalMs);
+    // The first tick of the grid after a time, or the time itself when it lies on one.
+    static std::int64_t onGrid(std::int64_t us);
 
 private:
     struct Entry {

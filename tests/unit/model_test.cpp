@@ -118,6 +118,25 @@ TEST(Timers, ShortIntervalsFireOncePerPeriod) {
     EXPECT_EQ(secondTicks, 10);
 }
 
+TEST(Timers, ShortTimersStartedApartShareEveryTick) {
+    Window w("W");
+    TimerQueue q;
+    Timer a("A", &w, q), b("B", &w, q);
+    std::vector<std::int64_t> atA, atB;
+    a.Tick = [&] { atA.push_back(q.now()); };
+    b.Tick = [&] { atB.push_back(q.now()); };
+    a.Interval = 1;
+    b.Interval = 1;
+    a.Enabled = true;
+    q.setNow(5'000);  // b starts a third of a period later
+    b.Enabled = true;
+    q.advanceTo(10 * TimerQueue::PeriodUs);
+    std::vector<std::int64_t> grid;
+    for (int i = 1; i <= 10; ++i) grid.push_back(i * TimerQueue::PeriodUs);
+    EXPECT_EQ(atA, grid);
+    EXPECT_EQ(atB, grid);
+}
+
 TEST(Timers, SwitchingOnARunningTimerChangesNothingAndOffDropsTheCount) {
     Window w("W");
     TimerQueue q;
