@@ -1,6 +1,6 @@
 // Draws the window model in a real borderless window and feeds input back.
 // Child-window controls are real widgets stacked in tree order; images and
-// labels are painted by their container, which also hit-tests them.
+// labels are painted by their container.
 #pragma once
 
 #include "runtime/form/Controls.h"
@@ -14,14 +14,15 @@
 #include <QTimer>
 
 #include <map>
+#include <memory>
 
 class QWidget;
-class QListWidget;
 
 namespace qtrt {
 
 class QtWindowSystem;
 class ContainerWidget;
+class WindowMove;
 
 class Backend : public QObject, public form::ControlObserver {
     Q_OBJECT
@@ -39,6 +40,8 @@ public:
     // Pixel geometry of a control within its parent's widget.
     static QRect pixelRect(const form::Control& c);
     static int px(float twips);
+    // The width of a picture box's sunken frame, in pixels.
+    static int borderOf(const form::Control& c);
     QColor color(form::Color c) const;
     const QPixmap& picture(const std::string& name);
     QCursor cursorFor(const form::Control& c) const;
@@ -58,26 +61,19 @@ private:
     void build(form::Control& parent, QWidget* parentWidget);
     void stack(form::Control& parent);
     void applyGeometry(form::Control& c);
-    void startManualDrag();
-    bool eventFilter(QObject* o, QEvent* e) override;
-    void syncList(form::ListBox& list, QListWidget* w);
 
     form::Window& window_;
     form::TimerQueue& timers_;
     QtWindowSystem& windowSystem_;
     QWidget* playerWidget_;
     ContainerWidget* top_ = nullptr;
+    std::unique_ptr<WindowMove> windowMove_;
     std::map<const form::Control*, QWidget*> widgets_;
     std::map<const form::Control*, QRect> painted_;  // last drawn rect of each windowless control
     QHash<QString, QPixmap> pictures_;
     QTimer tick_;
     QElapsedTimer clock_;
     form::Control* pressed_ = nullptr;
-    bool manualDrag_ = false;
-    bool systemMove_ = false;
-    Qt::MouseButtons moveButtons_;
-    QPoint pressAt_;
-    QPoint dragOffset_;
 };
 
 } // namespace qtrt

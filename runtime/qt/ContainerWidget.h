@@ -1,0 +1,46 @@
+// A window or picture box: its back colour, its picture, and the images and
+// labels that lie on it, which it paints bottom first.
+#pragma once
+
+#include "runtime/form/Controls.h"
+
+#include <QFont>
+#include <QStaticText>
+#include <QWidget>
+
+#include <map>
+#include <string>
+
+namespace qtrt {
+
+class Backend;
+
+class ContainerWidget : public QWidget {
+public:
+    ContainerWidget(Backend& b, form::Control& c, QWidget* parent);
+
+    form::Control* windowlessAt(QPointF pos) const;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void paintImage(QPainter& p, form::Image& img, const QRect& r);
+    void paintLabel(QPainter& p, form::Label& l, const QRect& r);
+
+    struct Caption {
+        std::string text;
+        QStaticText layout;
+    };
+    Backend& b_;
+    form::Control& c_;
+    const QFont font_;
+    std::map<const form::Label*, Caption> captions_;
+};
+
+} // namespace qtrt

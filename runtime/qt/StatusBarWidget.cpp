@@ -1,0 +1,42 @@
+#include "runtime/qt/StatusBarWidget.h"
+
+#include "runtime/qt/Backend.h"
+
+#include <QLabel>
+#include <QLocale>
+#include <QTime>
+
+#include <algorithm>
+
+namespace qtrt {
+
+StatusBarWidget::StatusBarWidget(form::StatusBar& s, QWidget* parent) : QWidget(parent) {
+    setAutoFillBackground(true);
+    int right = 0;
+    for (const form::StatusPanel& p : s.panels) {
+        auto* l = new QLabel(this);
+        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        l->setText(QString::fromStdString(p.Text));
+        l->setToolTip(QString::fromStdString(p.ToolTipText));
+        l->setContentsMargins(3, 0, 3, 0);
+        const int w = Backend::px(std::max(p.Width, p.MinWidth));
+        panels_.push_back({l, w, right});
+        right += w + 2;
+        if (p.Style == form::PanelStyle::Time) clock_ = l;
+    }
+    if (clock_) {
+        showTime();
+        connect(&refresh_, &QTimer::timeout, this, [this] { showTime(); });
+        refresh_.start(1000);
+    }
+}
+
+void StatusBarWidget::resizeEvent(QResizeEvent*) {
+    for (auto& p : panels_) p.label->setGeometry(width() - p.right - p.width, 2, p.width, height() - 3);
+}
+
+void StatusBarWidget::showTime() {
+    clock_->setText(QLocale::system().toString(QTime::currentTime(), QLocale::ShortFormat));
+}
+
+} // namespace qtrt
