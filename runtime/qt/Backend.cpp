@@ -50,13 +50,6 @@ QColor Backend::color(form::Color c) const {
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
-const QPixmap& Backend::picture(const std::string& name) {
-    const QString key = q(name);
-    auto it = pictures_.find(key);
-    if (it == pictures_.end()) it = pictures_.insert(key, QPixmap(QStringLiteral(":/assets/") + key));
-    return *it;
-}
-
 QCursor Backend::cursorFor(const form::Control& c) const {
     const bool custom = c.MousePointer.raw() == form::Pointer::Custom || c.kind() == form::Kind::Toolbar;
     if (custom) {
@@ -80,6 +73,9 @@ Backend::Backend(form::Window& window, form::TimerQueue& timers, QtWindowSystem&
     build(window_, top_);
     stack(window_);
     for (auto& [c, w] : widgets_) applyGeometry(*const_cast<form::Control*>(c));
+    for (form::Control* c : window_.allControls())
+        if (form::isWindowless(c->kind()) && c->Visible.raw())
+            painted_[c] = pixelRect(*c).translated(borderOf(*c->parent()), borderOf(*c->parent()));
     window_.setObserverAll(this);
 
     windowSystem_.onReleaseCapture = [this] {
@@ -203,14 +199,9 @@ void Backend::controlChanged(form::Control& c, form::Prop p) {
         }
         return;
     }
+    if (p == Prop::Visible) keepShownPictures();
     if (form::isWindowless(c.kind())) {
-        QWidget* host = widgetFor(*c.parent());
-        if (!host) return;
-        const int inset = borderOf(*c.parent());
-        const QRect now = pixelRect(c).translated(inset, inset).adjusted(-1, -1, 1, 1);
-        QRect& before = painted_[&c];
-        host->update(before.isNull() ? now : before.united(now));
-        before = now;
+        repaintWindowless(c, p);
         return;
     }
     QWidget* w = widgetFor(c);
@@ -228,6 +219,51 @@ void Backend::controlChanged(form::Control& c, form::Prop p) {
         break;
     default: w->update(); break;
     }
+}
+
+void Backend::repaintWindowless(form::Control& c, form::Prop p) {
+    using form::Prop;
+    QWidget* host = widgetFor(*c.parent());
+    if (!host) return;
+    const int inset = borderOf(*c.parent());
+    const QRect now = c.Visible.raw() ? pixelRect(c).translated(inset, inset) : QRect();
+    QRect& before = painted_[&c];
+    const bool geometry = p == Prop::Left || p == Prop::Top || p == Prop::Width || p == Prop::Height ||
+                          p == Prop::Visible;
+    // A move of less than a pixel shows nothing new.
+    if (geometry && now == before) return;
+    const QRect was = before;
+    before = now;
+    // An opaque picture that only slides up or down is moved as drawn, and
+    // only the rows it uncovers are painted; the help picture scrolls so.
+    const bool slides = p == Prop::Top && !was.isNull() && !now.isNull() && was.left() == now.left() &&
+                        was.size() == now.size() && c.kind() == form::Kind::Image &&
+                        pictures_.opaque(static_cast<form::Image&>(c).Picture.raw()) &&
+                        static_cast<form::Image&>(c).BorderStyle.raw() == 0;
+    if (!slides) {
+        host->update(QRegion(was) | now);
+        return;
+    }
+    // Only where nothing lies above it: a control higher in the stacking
+    // order would be dragged along.
+    QRegion area = QRegion(was | now) & host->rect();
+    for (form::Control* k : c.parent()->children()) {
+        if (k == &c) break;
+        if (form::isWindowless(k->kind()) && k->Visible.raw()) area -= pixelRect(*k).translated(inset, inset);
+    }
+    const int dy = now.top() - was.top();
+    for (const QRect& r : area) host->scroll(0, dy, r);
+}
+
+void Backend::keepShownPictures() {
+    std::set<std::string> shown;
+    for (form::Control* c : window_.allControls()) {
+        if (!c->shownOnScreen()) continue;
+        if (c->kind() == form::Kind::PictureBox) shown.insert(static_cast<form::PictureBox&>(*c).Picture.raw());
+        if (c->kind() == form::Kind::Image) shown.insert(static_cast<form::Image&>(*c).Picture.raw());
+    }
+    // The window's icon and the toolbar's images live on in their own copies.
+    pictures_.keepOnly(shown);
 }
 
 void Backend::beginInput() { timers_.setNow(clock_.nsecsElapsed() / 1000); }

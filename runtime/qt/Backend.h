@@ -5,6 +5,7 @@
 
 #include "runtime/form/Controls.h"
 #include "runtime/form/TimerQueue.h"
+#include "runtime/qt/PictureStore.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -43,7 +44,8 @@ public:
     // The width of a picture box's sunken frame, in pixels.
     static int borderOf(const form::Control& c);
     QColor color(form::Color c) const;
-    const QPixmap& picture(const std::string& name);
+    const QPixmap& picture(const std::string& name) { return pictures_.whole(name); }
+    PictureStore& pictures() { return pictures_; }
     QCursor cursorFor(const form::Control& c) const;
 
     // Input from a widget: the clock is brought up to date first.
@@ -61,6 +63,9 @@ private:
     void build(form::Control& parent, QWidget* parentWidget);
     void stack(form::Control& parent);
     void applyGeometry(form::Control& c);
+    void repaintWindowless(form::Control& c, form::Prop p);
+    // Drops the pixels of every picture that nothing shown uses.
+    void keepShownPictures();
 
     form::Window& window_;
     form::TimerQueue& timers_;
@@ -69,8 +74,8 @@ private:
     ContainerWidget* top_ = nullptr;
     std::unique_ptr<WindowMove> windowMove_;
     std::map<const form::Control*, QWidget*> widgets_;
-    std::map<const form::Control*, QRect> painted_;  // last drawn rect of each windowless control
-    QHash<QString, QPixmap> pictures_;
+    std::map<const form::Control*, QRect> painted_;  // where each windowless control is drawn; null when hidden
+    PictureStore pictures_;
     QTimer tick_;
     QElapsedTimer clock_;
     form::Control* pressed_ = nullptr;

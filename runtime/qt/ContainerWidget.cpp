@@ -32,7 +32,6 @@ form::Control* ContainerWidget::windowlessAt(QPointF pos) const {
 
 void ContainerWidget::paintEvent(QPaintEvent* e) {
     QPainter p(this);
-    p.setClipRegion(e->region());
     form::Color back = form::SysButtonFace;
     std::string pic;
     if (c_.kind() == form::Kind::Window) {
@@ -42,27 +41,52 @@ void ContainerWidget::paintEvent(QPaintEvent* e) {
         back = box.BackColor.raw();
         pic = box.Picture.raw();
     }
-    p.fillRect(rect(), b_.color(back));
     const int inset = Backend::borderOf(c_);
-    p.translate(inset, inset);
-    if (!pic.empty()) p.drawPixmap(0, 0, b_.picture(pic));
-    const auto& kids = c_.children();
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-        form::Control* k = *it;
+    const QPoint origin(inset, inset);
+    // From here on in the inner area's coordinates.
+    QRegion open = e->region().translated(-origin);
+    view_ = visibleRegion().boundingRect().translated(-origin);
+    // Top first, so what an opaque control covers is left to it alone.
+    struct Part {
+        form::Control* k;
+        QRect r;
+        QRegion region;
+    };
+    std::vector<Part> parts;
+    for (form::Control* k : c_.children()) {
         if (!form::isWindowless(k->kind()) || !k->Visible.raw()) continue;
         const QRect r = Backend::pixelRect(*k);
-        if (!e->region().translated(-inset, -inset).intersects(r.adjusted(-1, -1, 1, 1))) continue;
-        if (k->kind() == form::Kind::Image) paintImage(p, static_cast<form::Image&>(*k), r);
-        else paintLabel(p, static_cast<form::Label&>(*k), r);
+        const QRegion region = open & r;
+        if (region.isEmpty()) continue;
+        parts.push_back({k, r, region});
+        const bool opaque = k->kind() == form::Kind::Image
+                                ? b_.pictures().opaque(static_cast<form::Image&>(*k).Picture.raw())
+                                : static_cast<form::Label&>(*k).BackStyle == 1;
+        if (opaque) open -= r;
     }
-    p.translate(-inset, -inset);
-    if (inset) qDrawShadePanel(&p, rect(), palette(), true, inset);
+    p.translate(origin);
+    if (!open.isEmpty()) {
+        p.setClipRegion(open);
+        p.fillRect(open.boundingRect(), b_.color(back));
+        if (!pic.empty()) b_.pictures().draw(p, pic, QPoint(0, 0), open.boundingRect(), view_);
+    }
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+        p.setClipRegion(it->region);
+        clip_ = it->region.boundingRect();
+        if (it->k->kind() == form::Kind::Image) paintImage(p, static_cast<form::Image&>(*it->k), it->r);
+        else paintLabel(p, static_cast<form::Label&>(*it->k), it->r);
+    }
+    p.translate(-origin);
+    if (inset) {
+        p.setClipRegion(e->region());
+        qDrawShadePanel(&p, rect(), palette(), true, inset);
+    }
 }
 
 void ContainerWidget::paintImage(QPainter& p, form::Image& img, const QRect& r) {
     p.save();
     p.setClipRect(r, Qt::IntersectClip);
-    p.drawPixmap(r.topLeft(), b_.picture(img.Picture.raw()));
+    b_.pictures().draw(p, img.Picture.raw(), r.topLeft(), clip_, view_);
     p.restore();
     if (img.BorderStyle.raw() == 1) {
         p.setPen(QPen(Qt::black, 1));

@@ -40,6 +40,8 @@ private:
     Backend& b_;
     form::Control& c_;
     const QFont font_;
+    // What the current paint may touch, and what of the box is on screen.
+    QRect clip_, view_;
     std::map<const form::Label*, Caption> captions_;
 };
 
