@@ -21,7 +21,7 @@ class PictureStore {
 public:
     // Pictures taller than this are held in bands of BandRows rows.
     static constexpr int TallRows = 1024;
-    static constexpr int BandRows = 256;
+    static constexpr int BandRows = 128;
 
     explicit PictureStore(QString prefix = QStringLiteral(":/assets/"));
 
