@@ -151,8 +151,9 @@ void Backend::applyGeometry(form::Control& c) {
     QWidget* w = widgetFor(c);
     if (!w) return;
     if (&c == &window_) {
+        // The place is the window system's until the model sets one, so a
+        // centring that fails leaves the window where the system put it.
         top_->setFixedSize(px(window_.Width.raw()), px(window_.Height.raw()));
-        top_->move(px(window_.Left.raw()), px(window_.Top.raw()));
         return;
     }
     const int inset = c.parent() ? borderOf(*c.parent()) : 0;
