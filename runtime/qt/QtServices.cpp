@@ -16,10 +16,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace qtrt {
 
@@ -109,35 +105,6 @@ float QtTextMeasure::widthTwips(const std::string& text) {
 }
 
 float QtTextMeasure::heightTwips() { return float(QFontMetricsF(windowFont()).height() * TwipsPerPixel); }
-
-// ---- single instance ----
-
-InstanceLock::~InstanceLock() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-std::string InstanceLock::lockPath() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && *runtime == '/') return std::string(runtime) + "/olvarin.lock";
-    return "/tmp/olvarin-" + std::to_string(::getuid()) + ".lock";
-}
-
-bool InstanceLock::anotherRuns() {
-    if (fd_ < 0) {
-        // Close-on-exec, or a browser we start would inherit the lock and
-        // keep the next copy from starting. No links followed in /tmp.
-        fd_ = ::open(lockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd_ < 0) return false;
-        struct stat st {};
-        if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) {
-            ::close(fd_);
-            fd_ = -1;
-            return false;
-        }
-    }
-    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return false;
-    return errno == EWOULDBLOCK;
-}
 
 // ---- window system ----
 

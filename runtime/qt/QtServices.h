@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <functional>
+#include <string>
 
 class QApplication;
 class QWidget;
@@ -46,20 +47,36 @@ public:
     float heightTwips() override;
 };
 
-// Holds the single-instance lock for the life of the process.
+// Holds the single-instance lock for the life of the process, with two marks
+// that a later copy checks: an flock on a file in the user's private runtime
+// folder, and an abstract unix socket bound under a per-user name. A planted
+// link, pipe, folder or someone else's file at the lock path disables only the
+// file; a name bound by another user disables only the socket. Both are
+// close-on-exec, so nothing we start inherits them.
 class InstanceLock {
 public:
-    InstanceLock() = default;
+    // The program's own: lockFilePath() and socketName().
+    InstanceLock();
+    // Either may be empty: that mark is left out.
+    InstanceLock(std::string file, std::string socketName);
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
-    // True when another copy holds the lock. Errors count as no other copy:
-    // refusing to start on a lock we cannot make would be worse.
+    // True when another copy holds either mark. Takes both on the first call;
+    // later calls give the same answer. With neither mark usable (no private
+    // runtime folder and the name taken by another user) it answers false:
+    // nothing can tell then, and refusing to start would be worse.
     bool anotherRuns();
-    static std::string lockPath();
+    // In $XDG_RUNTIME_DIR when that is a folder of ours closed to others, else empty.
+    static std::string lockFilePath();
+    static std::string socketName();
 
 private:
-    int fd_ = -1;
+    bool fileHeld();
+    bool socketHeld();
+    std::string file_, name_;
+    int fd_ = -1, sock_ = -1;
+    bool answered_ = false, another_ = false;
 };
 
 class QtWindowSystem : public form::WindowSystem {
