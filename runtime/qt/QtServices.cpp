@@ -8,9 +8,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
-#include <QRegularExpression>
 #include <QScreen>
-#include <QTime>
 #include <QTranslator>
 #include <QUrl>
 
@@ -81,21 +79,6 @@ int QtMessageBox::show(const std::string& prompt, std::uint32_t flags, const std
     case QMessageBox::Ok: return 1;
     default: return 7;
     }
-}
-
-// ---- clock ----
-
-int QtClock::secondsOfDay() { return QTime::currentTime().msecsSinceStartOfDay() / 1000; }
-
-std::string QtClock::timeSeparator() {
-    const QString fmt = QLocale::system().timeFormat(QLocale::LongFormat);
-    const qsizetype h = fmt.indexOf(QRegularExpression(QStringLiteral("[hH]")));
-    if (h >= 0) {
-        qsizetype i = h;
-        while (i < fmt.size() && (fmt[i] == u'h' || fmt[i] == u'H')) ++i;
-        if (i < fmt.size() && !fmt[i].isLetter()) return QString(fmt[i]).toStdString();
-    }
-    return ":";
 }
 
 // ---- text ----

@@ -5,10 +5,13 @@
 #include "runtime/form/Services.h"
 
 #include <QFont>
+#include <QString>
+#include <QTime>
 #include <functional>
 #include <string>
 
 class QApplication;
+class QLocale;
 class QWidget;
 
 namespace qtrt {
@@ -38,8 +41,17 @@ public:
 class QtClock : public form::Clock {
 public:
     int secondsOfDay() override;
+    // Of the user's locale settings, read once.
     std::string timeSeparator() override;
+
+private:
+    std::string separator_;
 };
+
+// The separator between hours and minutes in the C library's time format of
+// a locale ("" for the user's own: LC_ALL, else LC_TIME, else LANG); ":" when
+// the locale is unknown or puts no separator there.
+std::string timeSeparatorOf(const char* localeName);
 
 class QtTextMeasure : public form::TextMeasure {
 public:

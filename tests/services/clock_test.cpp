@@ -1,0 +1,82 @@
+// The clock: the locale's time separator.
+#include "runtime/qt/QtServices.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+
+extern char** environ;
+
+// The locales are made from the C library's sources into a folder of their
+// own (LOCPATH), so the set installed on the machine does not matter.
+class TimeSeparator : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        char t[] = "/tmp/olvarin-locales-XXXXXX";
+        dir = ::mkdtemp(t);
+        std::vector<pid_t> made;
+        for (const char* name : {"fr_CA", "ar_EG", "fi_FI"}) {
+            const std::string out = dir + "/" + name + ".UTF-8";
+            const char* argv[] = {"localedef", "-c", "-i", name, "-f", "UTF-8", out.c_str(), nullptr};
+            pid_t pid = -1;
+            if (::posix_spawnp(&pid, "localedef", nullptr, nullptr, const_cast<char**>(argv), environ) == 0)
+                made.push_back(pid);
+        }
+        for (pid_t pid : made) ::waitpid(pid, nullptr, 0);
+        ::setenv("LOCPATH", dir.c_str(), 1);
+    }
+    static void TearDownTestSuite() {
+        ::unsetenv("LOCPATH");
+        std::filesystem::remove_all(dir);
+    }
+    void SetUp() override {
+        for (const char* name : {"fr_CA", "ar_EG", "fi_FI"})
+            ASSERT_TRUE(std::filesystem::exists(dir + "/" + name + ".UTF-8/LC_TIME"))
+                << "localedef could not make " << name << " (the locales package)";
+    }
+    static inline std::string dir;
+};
+
+TEST_F(TimeSeparator, ComesFromTheCLibrarysTimeFormat) {
+    struct Case {
+        const char* locale;
+        const char* want;
+    } cases[] = {
+        {"C", ":"},
+        {"ar_EG.UTF-8", ":"},  // "%Z %I:%M:%S %p"
+        {"fr_CA.UTF-8", ":"},  // "%T"
+        {"fi_FI.UTF-8", "."},  // "%H.%M.%S"
+        {"xx_NOWHERE.UTF-8", ":"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(qtrt::timeSeparatorOf(c.locale), c.want) << c.locale;
+}
+
+TEST_F(TimeSeparator, TheUsersLocaleIsLcAllThenLcTimeThenLang) {
+    const char* names[] = {"LC_ALL", "LC_TIME", "LANG"};
+    std::optional<std::string> saved[3];
+    for (int i = 0; i < 3; ++i)
+        if (const char* v = std::getenv(names[i])) saved[i] = v;
+    struct Case {
+        const char* env[3];  // null: unset
+        const char* want;
+    } cases[] = {
+        {{"fi_FI.UTF-8", "fr_CA.UTF-8", "C"}, "."},
+        {{"C", "fi_FI.UTF-8", "fi_FI.UTF-8"}, ":"},
+        {{nullptr, "fi_FI.UTF-8", "C"}, "."},
+        {{nullptr, "C", "fi_FI.UTF-8"}, ":"},
+        {{nullptr, nullptr, "fi_FI.UTF-8"}, "."},
+    };
+    for (const auto& c : cases) {
+        for (int i = 0; i < 3; ++i) c.env[i] ? ::setenv(names[i], c.env[i], 1) : ::unsetenv(names[i]);
+        qtrt::QtClock clock;
+        EXPECT_EQ(clock.timeSeparator(), c.want)
+            << (c.env[0] ? c.env[0] : "-") << " " << (c.env[1] ? c.env[1] : "-") << " " << c.env[2];
+    }
+    for (int i = 0; i < 3; ++i) saved[i] ? ::setenv(names[i], saved[i]->c_str(), 1) : ::unsetenv(names[i]);
+}
