@@ -70,7 +70,9 @@ std::string timeSeparatorOf(const char* localeName) {
     return sep;
 }
 
-int QtClock::secondsOfDay() { return QTime::currentTime().msecsSinceStartOfDay() / 1000; }
+QtClock::QtClock(std::function<QTime()> now) : now_(std::move(now)) {}
+
+int QtClock::secondsOfDay() { return now_().msecsSinceStartOfDay() / 1000; }
 
 std::string QtClock::timeSeparator() {
     // The environment does not change while we run; the clock asks every second.

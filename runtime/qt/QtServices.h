@@ -40,11 +40,14 @@ public:
 
 class QtClock : public form::Clock {
 public:
+    // now gives the local time of day: the system's, unless a test sets another.
+    explicit QtClock(std::function<QTime()> now = &QTime::currentTime);
     int secondsOfDay() override;
     // Of the user's locale settings, read once.
     std::string timeSeparator() override;
 
 private:
+    std::function<QTime()> now_;
     std::string separator_;
 };
 

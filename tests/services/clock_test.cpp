@@ -1,4 +1,4 @@
-// The clock: the locale's time separator.
+// The clock: the time of day and the locale's time separator.
 #include "runtime/qt/QtServices.h"
 
 #include <QLocale>
@@ -12,6 +12,25 @@
 #include <sys/wait.h>
 
 extern char** environ;
+
+TEST(QtClock, SecondsOfDayCountFromMidnightAndDropTheFraction) {
+    struct Case {
+        QTime now;
+        int want;
+    } cases[] = {
+        {QTime(0, 0), 0},
+        {QTime(0, 0, 0, 999), 0},
+        {QTime(12, 0), 43200},
+        {QTime(10, 16, 5, 999), 36965},
+        {QTime(23, 59, 59, 999), 86399},
+    };
+    QTime now;
+    qtrt::QtClock clock([&] { return now; });
+    for (const auto& c : cases) {
+        now = c.now;
+        EXPECT_EQ(clock.secondsOfDay(), c.want) << c.now.toString("HH:mm:ss.zzz").toStdString();
+    }
+}
 
 // The locales are made from the C library's sources into a folder of their
 // own (LOCPATH), so the set installed on the machine does not matter.
