@@ -7,6 +7,7 @@
 #include <cstring>
 #include <langinfo.h>
 #include <locale.h>
+#include <vector>
 
 namespace qtrt {
 
@@ -60,6 +61,44 @@ std::string separatorIn(const char* fmt, locale_t loc, bool nested = false) {
     return ":";
 }
 
+// The locale's format without its seconds field (and the separator before it).
+QString withoutSeconds(const QString& fmt) {
+    enum Kind { Field, Quoted, Literal };
+    struct Token {
+        Kind kind;
+        QString text;
+    };
+    std::vector<Token> out;
+    for (qsizetype i = 0; i < fmt.size();) {
+        const qsizetype from = i;
+        Kind kind;
+        if (fmt[i] == u'\'') {
+            kind = Quoted;
+            for (++i; i < fmt.size(); ++i) {
+                if (fmt[i] != u'\'') continue;
+                if (i + 1 < fmt.size() && fmt[i + 1] == u'\'') ++i;  // '' is a quote inside
+                else break;
+            }
+            ++i;
+        } else if (fmt[i].isLetter()) {
+            kind = Field;
+            while (i < fmt.size() && fmt[i] == fmt[from]) ++i;
+        } else {
+            kind = Literal;
+            while (i < fmt.size() && !fmt[i].isLetter() && fmt[i] != u'\'') ++i;
+        }
+        const QString text = fmt.mid(from, i - from);
+        if (kind == Field && (text[0] == u's' || text[0] == u'z')) {
+            if (!out.empty() && out.back().kind == Literal) out.pop_back();
+            continue;
+        }
+        out.push_back({kind, text});
+    }
+    QString result;
+    for (const auto& t : out) result += t.text;
+    return result.trimmed();
+}
+
 } // namespace
 
 std::string timeSeparatorOf(const char* localeName) {
@@ -68,6 +107,10 @@ std::string timeSeparatorOf(const char* localeName) {
     std::string sep = separatorIn(nl_langinfo_l(T_FMT, loc), loc);
     freelocale(loc);
     return sep;
+}
+
+QString shortTimeText(const QTime& time, const QLocale& locale) {
+    return locale.toString(time, withoutSeconds(locale.timeFormat(QLocale::ShortFormat)));
 }
 
 QtClock::QtClock(std::function<QTime()> now) : now_(std::move(now)) {}

@@ -56,6 +56,9 @@ private:
 // the locale is unknown or puts no separator there.
 std::string timeSeparatorOf(const char* localeName);
 
+// Hours and minutes in the locale's short time format, seconds left out.
+QString shortTimeText(const QTime& time, const QLocale& locale);
+
 class QtTextMeasure : public form::TextMeasure {
 public:
     float widthTwips(const std::string& text) override;

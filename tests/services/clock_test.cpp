@@ -1,4 +1,4 @@
-// The clock: the time of day and the locale's time separator.
+// The clock: the time of day, the locale's time separator, the status bar's time text.
 #include "runtime/qt/QtServices.h"
 
 #include <QLocale>
@@ -98,4 +98,22 @@ TEST_F(TimeSeparator, TheUsersLocaleIsLcAllThenLcTimeThenLang) {
             << (c.env[0] ? c.env[0] : "-") << " " << (c.env[1] ? c.env[1] : "-") << " " << c.env[2];
     }
     for (int i = 0; i < 3; ++i) saved[i] ? ::setenv(names[i], saved[i]->c_str(), 1) : ::unsetenv(names[i]);
+}
+
+TEST(ShortTimeText, HoursAndMinutesInTheLocalesShortFormat) {
+    const QLocale arabic(QLocale::Arabic, QLocale::Egypt);
+    struct Case {
+        QLocale locale;
+        QTime time;
+        const char* want;
+    } cases[] = {
+        {QLocale::c(), QTime(10, 16, 5), "10:16"},  // its short format has seconds
+        {QLocale::c(), QTime(22, 16, 59), "22:16"},
+        {arabic, QTime(10, 16, 5), "١٠:١٦ ص"},
+        {arabic, QTime(22, 16), "١٠:١٦ م"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), QTime(10, 16, 5), "10:16 AM"},
+        {QLocale(QLocale::Finnish), QTime(9, 5, 7), "9.05"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(qtrt::shortTimeText(c.time, c.locale).toStdString(), c.want) << c.locale.name().toStdString();
 }
