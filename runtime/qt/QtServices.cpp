@@ -9,6 +9,8 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTranslator>
 #include <QUrl>
 
@@ -52,10 +54,22 @@ std::int32_t QtShell::open(std::intptr_t, const std::string& verb, const std::st
     return QDesktopServices::openUrl(url) ? Opened : NoAssociation;
 }
 
-std::string QtShell::toAnsi(const std::string& utf8) { return q(utf8).toLocal8Bit().toStdString(); }
+// The locale's narrow code (UTF-8 wherever Qt runs on Unix). A text that does
+// not convert fails rather than reaching the shell with replacement marks.
+std::string QtShell::toAnsi(const std::string& utf8) {
+    QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = decode(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
+    QStringEncoder encode(QStringConverter::System, QStringConverter::Flag::Stateless);
+    const QByteArray narrow = encode(text);
+    if (decode.hasError() || encode.hasError()) throw form::RuntimeError("text has no form in the narrow code");
+    return narrow.toStdString();
+}
 
 std::string QtShell::fromAnsi(const std::string& ansi) {
-    return QString::fromLocal8Bit(ansi.data(), qsizetype(ansi.size())).toStdString();
+    QStringDecoder decode(QStringConverter::System, QStringConverter::Flag::Stateless);
+    const QString text = decode(QByteArrayView(ansi.data(), qsizetype(ansi.size())));
+    if (decode.hasError()) throw form::RuntimeError("text is not in the narrow code");
+    return text.toStdString();
 }
 
 // ---- message box ----
