@@ -19,6 +19,21 @@ namespace qtrt {
 // The model keeps its places in twips; the screen has 96 pixels an inch.
 constexpr float TwipsPerPixel = 15;
 
+// Lives while the application is made: when Qt can open no display, the
+// program says so in one line on stderr and ends with status 1.
+class NoDisplayExit {
+public:
+    NoDisplayExit();
+    ~NoDisplayExit();
+    NoDisplayExit(const NoDisplayExit&) = delete;
+    NoDisplayExit& operator=(const NoDisplayExit&) = delete;
+    // The application stands: Qt's messages go their usual way again.
+    void release();
+
+private:
+    bool released_ = false;
+};
+
 // Right to left, Qt's own Arabic texts, and the window's font.
 void setupApplication(QApplication& app);
 // The platform's default UI font with an Arabic UI face for Arabic script.

@@ -12,7 +12,9 @@ int main(int argc, char** argv) {
         qtrt::InstanceLock first(argv[2], ""), second(argv[2], "");
         return !first.anotherRuns() && second.anotherRuns() ? 0 : 1;
     }
+    qtrt::NoDisplayExit noDisplay;  // the offscreen platform passes through it
     QApplication app(argc, argv);
+    noDisplay.release();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
