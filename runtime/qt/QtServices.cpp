@@ -7,7 +7,6 @@
 #include <QFontMetricsF>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QMessageBox>
 #include <QScreen>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -70,29 +69,6 @@ std::string QtShell::fromAnsi(const std::string& ansi) {
     const QString text = decode(QByteArrayView(ansi.data(), qsizetype(ansi.size())));
     if (decode.hasError()) throw form::RuntimeError("text is not in the narrow code");
     return text.toStdString();
-}
-
-// ---- message box ----
-
-int QtMessageBox::show(const std::string& prompt, std::uint32_t flags, const std::string& title) {
-    constexpr std::uint32_t MB_YESNO = 4, MB_ICONINFORMATION = 64, MB_RTLREADING = 1048576;
-    QMessageBox box(flags & MB_ICONINFORMATION ? QMessageBox::Information : QMessageBox::NoIcon, q(title),
-                    q(prompt), QMessageBox::NoButton, QApplication::activeWindow());
-    if (flags & MB_RTLREADING) box.setLayoutDirection(Qt::RightToLeft);
-    if ((flags & 0xF) == MB_YESNO) {
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
-    } else {
-        box.setStandardButtons(QMessageBox::Ok);
-    }
-    box.setWindowModality(Qt::ApplicationModal);
-    const int answer = box.exec();
-    switch (answer) {
-    case QMessageBox::Yes: return 6;
-    case QMessageBox::No: return 7;
-    case QMessageBox::Ok: return 1;
-    default: return 7;
-    }
 }
 
 // ---- text ----

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     qtrt::NoDisplayExit noDisplay;  // the offscreen platform passes through it
     QApplication app(argc, argv);
     noDisplay.release();
+    qtrt::setupApplication(app);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
