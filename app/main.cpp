@@ -8,7 +8,9 @@
 #include <memory>
 
 int main(int argc, char** argv) {
+    qtrt::NoDisplayExit noDisplay;
     QApplication app(argc, argv);
+    noDisplay.release();
     qtrt::setupApplication(app);
 
     auto player = std::make_unique<mpvrt::MpvPlayer>();

@@ -7,19 +7,14 @@
 #include <QFontMetricsF>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QMessageBox>
-#include <QRegularExpression>
 #include <QScreen>
-#include <QTime>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTranslator>
 #include <QUrl>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace qtrt {
 
@@ -58,48 +53,22 @@ std::int32_t QtShell::open(std::intptr_t, const std::string& verb, const std::st
     return QDesktopServices::openUrl(url) ? Opened : NoAssociation;
 }
 
-std::string QtShell::toAnsi(const std::string& utf8) { return q(utf8).toLocal8Bit().toStdString(); }
+// The locale's narrow code (UTF-8 wherever Qt runs on Unix). A text that does
+// not convert fails rather than reaching the shell with replacement marks.
+std::string QtShell::toAnsi(const std::string& utf8) {
+    QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = decode(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
+    QStringEncoder encode(QStringConverter::System, QStringConverter::Flag::Stateless);
+    const QByteArray narrow = encode(text);
+    if (decode.hasError() || encode.hasError()) throw form::RuntimeError("text has no form in the narrow code");
+    return narrow.toStdString();
+}
 
 std::string QtShell::fromAnsi(const std::string& ansi) {
-    return QString::fromLocal8Bit(ansi.data(), qsizetype(ansi.size())).toStdString();
-}
-
-// ---- message box ----
-
-int QtMessageBox::show(const std::string& prompt, std::uint32_t flags, const std::string& title) {
-    constexpr std::uint32_t MB_YESNO = 4, MB_ICONINFORMATION = 64, MB_RTLREADING = 1048576;
-    QMessageBox box(flags & MB_ICONINFORMATION ? QMessageBox::Information : QMessageBox::NoIcon, q(title),
-                    q(prompt), QMessageBox::NoButton, QApplication::activeWindow());
-    if (flags & MB_RTLREADING) box.setLayoutDirection(Qt::RightToLeft);
-    if ((flags & 0xF) == MB_YESNO) {
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
-    } else {
-        box.setStandardButtons(QMessageBox::Ok);
-    }
-    box.setWindowModality(Qt::ApplicationModal);
-    const int answer = box.exec();
-    switch (answer) {
-    case QMessageBox::Yes: return 6;
-    case QMessageBox::No: return 7;
-    case QMessageBox::Ok: return 1;
-    default: return 7;
-    }
-}
-
-// ---- clock ----
-
-int QtClock::secondsOfDay() { return QTime::currentTime().msecsSinceStartOfDay() / 1000; }
-
-std::string QtClock::timeSeparator() {
-    const QString fmt = QLocale::system().timeFormat(QLocale::LongFormat);
-    const qsizetype h = fmt.indexOf(QRegularExpression(QStringLiteral("[hH]")));
-    if (h >= 0) {
-        qsizetype i = h;
-        while (i < fmt.size() && (fmt[i] == u'h' || fmt[i] == u'H')) ++i;
-        if (i < fmt.size() && !fmt[i].isLetter()) return QString(fmt[i]).toStdString();
-    }
-    return ":";
+    QStringDecoder decode(QStringConverter::System, QStringConverter::Flag::Stateless);
+    const QString text = decode(QByteArrayView(ansi.data(), qsizetype(ansi.size())));
+    if (decode.hasError()) throw form::RuntimeError("text is not in the narrow code");
+    return text.toStdString();
 }
 
 // ---- text ----
@@ -109,35 +78,6 @@ float QtTextMeasure::widthTwips(const std::string& text) {
 }
 
 float QtTextMeasure::heightTwips() { return float(QFontMetricsF(windowFont()).height() * TwipsPerPixel); }
-
-// ---- single instance ----
-
-InstanceLock::~InstanceLock() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-std::string InstanceLock::lockPath() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && *runtime == '/') return std::string(runtime) + "/olvarin.lock";
-    return "/tmp/olvarin-" + std::to_string(::getuid()) + ".lock";
-}
-
-bool InstanceLock::anotherRuns() {
-    if (fd_ < 0) {
-        // Close-on-exec, or a browser we start would inherit the lock and
-        // keep the next copy from starting. No links followed in /tmp.
-        fd_ = ::open(lockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd_ < 0) return false;
-        struct stat st {};
-        if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) {
-            ::close(fd_);
-            fd_ = -1;
-            return false;
-        }
-    }
-    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return false;
-    return errno == EWOULDBLOCK;
-}
 
 // ---- window system ----
 

@@ -5,15 +5,34 @@
 #include "runtime/form/Services.h"
 
 #include <QFont>
+#include <QString>
+#include <QTime>
 #include <functional>
+#include <string>
 
 class QApplication;
+class QLocale;
 class QWidget;
 
 namespace qtrt {
 
 // The model keeps its places in twips; the screen has 96 pixels an inch.
 constexpr float TwipsPerPixel = 15;
+
+// Lives while the application is made: when Qt can open no display, the
+// program says so in one line on stderr and ends with status 1.
+class NoDisplayExit {
+public:
+    NoDisplayExit();
+    ~NoDisplayExit();
+    NoDisplayExit(const NoDisplayExit&) = delete;
+    NoDisplayExit& operator=(const NoDisplayExit&) = delete;
+    // The application stands: Qt's messages go their usual way again.
+    void release();
+
+private:
+    bool released_ = false;
+};
 
 // Right to left, Qt's own Arabic texts, and the window's font.
 void setupApplication(QApplication& app);
@@ -36,9 +55,24 @@ public:
 
 class QtClock : public form::Clock {
 public:
+    // now gives the local time of day: the system's, unless a test sets another.
+    explicit QtClock(std::function<QTime()> now = &QTime::currentTime);
     int secondsOfDay() override;
+    // Of the user's locale settings, read once.
     std::string timeSeparator() override;
+
+private:
+    std::function<QTime()> now_;
+    std::string separator_;
 };
+
+// The separator between hours and minutes in the C library's time format of
+// a locale ("" for the user's own: LC_ALL, else LC_TIME, else LANG); ":" when
+// the locale is unknown or puts no separator there.
+std::string timeSeparatorOf(const char* localeName);
+
+// Hours and minutes in the locale's short time format, seconds left out.
+QString shortTimeText(const QTime& time, const QLocale& locale);
 
 class QtTextMeasure : public form::TextMeasure {
 public:
@@ -46,20 +80,36 @@ public:
     float heightTwips() override;
 };
 
-// Holds the single-instance lock for the life of the process.
+// Holds the single-instance lock for the life of the process, with two marks
+// that a later copy checks: an flock on a file in the user's private runtime
+// folder, and an abstract unix socket bound under a per-user name. A planted
+// link, pipe, folder or someone else's file at the lock path disables only the
+// file; a name bound by another user disables only the socket. Both are
+// close-on-exec, so nothing we start inherits them.
 class InstanceLock {
 public:
-    InstanceLock() = default;
+    // The program's own: lockFilePath() and socketName().
+    InstanceLock();
+    // Either may be empty: that mark is left out.
+    InstanceLock(std::string file, std::string socketName);
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
-    // True when another copy holds the lock. Errors count as no other copy:
-    // refusing to start on a lock we cannot make would be worse.
+    // True when another copy holds either mark. Takes both on the first call;
+    // later calls give the same answer. With neither mark usable (no private
+    // runtime folder and the name taken by another user) it answers false:
+    // nothing can tell then, and refusing to start would be worse.
     bool anotherRuns();
-    static std::string lockPath();
+    // In $XDG_RUNTIME_DIR when that is a folder of ours closed to others, else empty.
+    static std::string lockFilePath();
+    static std::string socketName();
 
 private:
-    int fd_ = -1;
+    bool fileHeld();
+    bool socketHeld();
+    std::string file_, name_;
+    int fd_ = -1, sock_ = -1;
+    bool answered_ = false, another_ = false;
 };
 
 class QtWindowSystem : public form::WindowSystem {

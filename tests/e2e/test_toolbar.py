@@ -2,8 +2,8 @@
 leaving through the exit button's question."""
 
 import harness
-from harness import (TOOLBAR_KEYS, Loading, centre, needed, region, toolbar_button, wait_until,
-                     whitish)
+from harness import (TOOLBAR_KEYS, Loading, centre, differing, needed, region, toolbar_button,
+                     wait_until, whitish)
 
 CLOCK = (56, 445, 118, 464)
 MINIMISE = (616, 0, 616 + 65, 41)
@@ -76,13 +76,31 @@ class Toolbar(harness.ProgramScenario):
                            "no caption under the down arrow")
 
     def test_5_exit_answered_no_keeps_running(self):
-        for keys in (["Escape"], ["Tab", "space"]):
-            with self.subTest(keys=keys):
-                box = self.ask_to_exit()
-                self.desktop.x("xdotool", "key", *keys)
-                wait_until(lambda: box not in self.question(), 10, "the question to close")
+        d = self.desktop
+        box = self.ask_to_exit()
+        # Only Yes or No answers: Escape and the window manager's close (Alt+F4)
+        # leave the question open and the program running.
+        for key in ("Escape", "alt+F4"):
+            with self.subTest(key=key):
+                before = d.window_shot(box)
+                d.x("xdotool", "key", key, "Tab")
+                # The focus moving on shows that the key before it was handled.
+                wait_until(lambda: differing(d.window_shot(box), before) > 0.005, 10,
+                           "the focus to move to the other button")
+                self.assertIn(box, self.question())
                 self.assertTrue(self.program.alive())
-                self.assertEqual(self.desktop.main_windows(), [self.wid])
+        d.window_shot(box, "question-held")
+        i = d.info(box)
+        d.click_at(box, i["w"] // 4, i["h"] - 22)  # No: the left button, right to left
+        wait_until(lambda: box not in self.question(), 10, "the question to close")
+        self.assertTrue(self.program.alive())
+        self.assertEqual(d.main_windows(), [self.wid])
+        # And from the keyboard.
+        box = self.ask_to_exit()
+        d.x("xdotool", "key", "Tab", "space")
+        wait_until(lambda: box not in self.question(), 10, "the question to close")
+        self.assertTrue(self.program.alive())
+        self.assertEqual(d.main_windows(), [self.wid])
 
     def test_6_exit_answered_yes_ends_at_once(self):
         self.ask_to_exit()
