@@ -1,6 +1,7 @@
 #include "runtime/qt/StatusBarWidget.h"
 
 #include "runtime/qt/Backend.h"
+#include "runtime/qt/QtServices.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -25,9 +26,9 @@ StatusBarWidget::StatusBarWidget(form::StatusBar& s, QWidget* parent) : QWidget(
         if (p.Style == form::PanelStyle::Time) clock_ = l;
     }
     if (clock_) {
-        showTime();
+        refresh_.setSingleShot(true);
         connect(&refresh_, &QTimer::timeout, this, [this] { showTime(); });
-        refresh_.start(1000);
+        showTime();
     }
 }
 
@@ -36,7 +37,10 @@ void StatusBarWidget::resizeEvent(QResizeEvent*) {
 }
 
 void StatusBarWidget::showTime() {
-    clock_->setText(QLocale::system().toString(QTime::currentTime(), QLocale::ShortFormat));
+    const QTime now = QTime::currentTime();
+    clock_->setText(shortTimeText(now, QLocale::system()));
+    // Hours and minutes only: the text changes at the turn of each minute.
+    refresh_.start(60'000 - now.msecsSinceStartOfDay() % 60'000);
 }
 
 } // namespace qtrt
