@@ -8,6 +8,6 @@ cmake --preset dev
 cmake --build --preset dev -j"$(nproc)"
 ctest --preset dev -j4
 # The unit and Qt tests again under AddressSanitizer and UBSan, then the
-# window-model fuzzer for a minute.
+# fuzzers (window model, path mapping) for a minute.
 ./tools/sanitize-test.sh
 ./tools/fuzz-ci.sh 60

@@ -9,7 +9,10 @@
 // program appends "\name"). Either way '\' and '/' both separate, runs of them
 // count as one, "." and ".." are resolved lexically and ".." stops at the
 // root, and each component that has no exact match on disk matches an entry
-// that differs only in ASCII case, as on Windows.
+// that differs only in ASCII case, as on Windows. Symbolic links in a drive
+// folder are the user's own and are followed wherever they lead; ".." is
+// taken off the text before anything is looked up, so it never climbs above
+// a drive's root, through a link or otherwise.
 #pragma once
 
 #include <functional>
