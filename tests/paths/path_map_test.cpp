@@ -68,10 +68,12 @@ protected:
         top_ = pattern;
         for (const char* file : {"c/Lessons/SDR.dll", "c/Lessons/Sub/Part.DLL", "c/both/a.txt",
                                  "c/both/A.txt", "c/Case/Mixed.Txt", "c/\u0627\u0644\u0645\u0642\u062f\u0645\u0629.amr",
-                                 "c/\u00dc.txt", "outside.txt", "d/x.txt", "prog/\u0627\u0644\u0645\u0642\u062f\u0645\u0629.amr"}) {
+                                 "c/\u00dc.txt", "outside.txt", "elsewhere/secret.txt", "d/x.txt",
+                                 "prog/\u0627\u0644\u0645\u0642\u062f\u0645\u0629.amr"}) {
             fs::create_directories((top_ / file).parent_path());
             std::ofstream(top_ / file) << "x";
         }
+        fs::create_directory_symlink("../elsewhere", top_ / "c/out");
     }
     void TearDown() override { fs::remove_all(top_); }
 
@@ -97,6 +99,9 @@ TEST_F(ToHost, MapsLikeWindows) {
         {"C:\\Lessons\\.\\Sub\\..\\SDR.dll", "c/Lessons/SDR.dll"},
         {"C:\\..\\..\\Lessons\\SDR.dll", "c/Lessons/SDR.dll"},
         {"C:\\Lessons\\..\\..\\outside.txt", std::nullopt},
+        // A link in the drive is the user's and is followed; ".." is not.
+        {"C:\\OUT\\Secret.TXT", "c/out/secret.txt"},
+        {"C:\\out\\..\\elsewhere\\secret.txt", std::nullopt},
         {"C:\\both\\a.txt", "c/both/a.txt"},
         {"C:\\both\\A.txt", "c/both/A.txt"},
         {"C:\\both\\A.TXT", "c/both/A.txt"},
