@@ -90,7 +90,7 @@ std::optional<std::string> PathMap::toHost(std::string_view windowsPath) const {
         root = std::move(*drive);
         rest = windowsPath.substr(2);
     } else if (!windowsPath.empty() && windowsPath.front() == '/') {
-        root = "/";
+        root.assign(1, '/'); // not = "/": gcc 12 warns of an overlap there, wrongly, under the sanitizers
         rest = windowsPath.substr(1);
     } else {
         return std::nullopt;
