@@ -1,6 +1,7 @@
 // The program's one window: its control tree, its start time and its handlers.
 #pragma once
 
+#include "app/SiteHost.h"
 #include "app/media/RealAudio.h"
 #include "runtime/form/Controls.h"
 #include "runtime/form/Services.h"
@@ -8,10 +9,6 @@
 
 #include <cstdint>
 #include <string>
-
-#ifndef OLVARIN_SITE_HOST
-#define OLVARIN_SITE_HOST "www.example.org"
-#endif
 
 class Form1 : public form::Window {
 public:

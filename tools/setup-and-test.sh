@@ -3,10 +3,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./tools/install-packages.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j"$(nproc)"
-ctest --test-dir build --output-on-failure -j4 --timeout 600
+# The dev preset: build/, RelWithDebInfo, warnings are errors.
+cmake --preset dev
+cmake --build --preset dev -j"$(nproc)"
+ctest --preset dev -j4
 # The unit and Qt tests again under AddressSanitizer and UBSan, then the
-# window-model fuzzer for a minute.
+# fuzzers (window model, path mapping) for a minute.
 ./tools/sanitize-test.sh
 ./tools/fuzz-ci.sh 60

@@ -24,9 +24,12 @@ bool equalFolded(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::optional<std::string> nonEmpty(const EnvLookup& env, const std::string& name) {
+// A folder named by the environment counts only when absolute: a relative one
+// would depend on the working folder, and one like "http://h/x" would reach
+// the player as an address instead of a file.
+std::optional<std::string> absoluteFolder(const EnvLookup& env, const std::string& name) {
     auto value = env(name);
-    if (value && value->empty())
+    if (value && (value->empty() || value->front() != '/'))
         return std::nullopt;
     return value;
 }
@@ -66,14 +69,13 @@ std::optional<std::string> PathMap::driveRoot(char letter) const {
     if (!isAsciiLetter(letter))
         return std::nullopt;
     const char upper = static_cast<char>(foldAscii(letter) - 'a' + 'A');
-    if (auto root = nonEmpty(env_, std::string("OLVARIN_DRIVE_") + upper))
+    if (auto root = absoluteFolder(env_, std::string("OLVARIN_DRIVE_") + upper))
         return root;
     if (upper != 'C')
         return std::nullopt;
-    // A relative XDG_DATA_HOME is invalid and ignored, as the XDG rules say.
-    if (auto data = nonEmpty(env_, "XDG_DATA_HOME"); data && data->front() == '/')
+    if (auto data = absoluteFolder(env_, "XDG_DATA_HOME"))
         return *data + "/olvarin/drive_c";
-    if (auto home = nonEmpty(env_, "HOME"))
+    if (auto home = absoluteFolder(env_, "HOME"))
         return *home + "/.local/share/olvarin/drive_c";
     return std::nullopt;
 }
@@ -88,7 +90,7 @@ std::optional<std::string> PathMap::toHost(std::string_view windowsPath) const {
         root = std::move(*drive);
         rest = windowsPath.substr(2);
     } else if (!windowsPath.empty() && windowsPath.front() == '/') {
-        root = "/";
+        root.assign(1, '/'); // not = "/": gcc 12 warns of an overlap there, wrongly, under the sanitizers
         rest = windowsPath.substr(1);
     } else {
         return std::nullopt;

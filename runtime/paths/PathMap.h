@@ -2,12 +2,17 @@
 //
 // A drive letter stands for a host folder: C: is $OLVARIN_DRIVE_C, else
 // $XDG_DATA_HOME/olvarin/drive_c, else ~/.local/share/olvarin/drive_c; any
-// other letter X only exists when $OLVARIN_DRIVE_X is set. A path that starts
+// other letter X only exists when $OLVARIN_DRIVE_X is set. Only absolute
+// values count (a relative or empty one is passed over), so every host path
+// given out is absolute and never taken for an address. A path that starts
 // with '/' is a host path already (the program's own folder, to which the
 // program appends "\name"). Either way '\' and '/' both separate, runs of them
 // count as one, "." and ".." are resolved lexically and ".." stops at the
 // root, and each component that has no exact match on disk matches an entry
-// that differs only in ASCII case, as on Windows.
+// that differs only in ASCII case, as on Windows. Symbolic links in a drive
+// folder are the user's own and are followed wherever they lead; ".." is
+// taken off the text before anything is looked up, so it never climbs above
+// a drive's root, through a link or otherwise.
 #pragma once
 
 #include <functional>

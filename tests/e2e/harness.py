@@ -22,6 +22,7 @@ import zlib
 
 PROGRAM = os.environ.get("OLVARIN_PROGRAM", "")
 FIXTURES = os.environ.get("OLVARIN_MAKE_FIXTURES", "")
+MEDIA_FIXTURES = os.environ.get("OLVARIN_MEDIA_FIXTURES", "")  # the set the build made
 ARTIFACTS = os.environ.get("OLVARIN_E2E_ARTIFACTS", "")
 
 WIDTH, HEIGHT = 712, 557
@@ -573,8 +574,10 @@ def fixture_maker():
 
 
 def make_fixture_set(outdir):
-    """clip.DLL (500 Hz), other.DLL (1000 Hz), long.DLL (400 Hz, 60 s)."""
-    run([fixture_maker(), shutil.which("ffmpeg") or "ffmpeg", outdir], os.environ, timeout=120)
+    """clip.DLL (500 Hz), other.DLL (1000 Hz), long.DLL (400 Hz, 60 s), copied from the build's set."""
+    if not MEDIA_FIXTURES or not os.path.isfile(os.path.join(MEDIA_FIXTURES, "long.DLL")):
+        raise unittest.SkipTest("no media fixtures: set OLVARIN_MEDIA_FIXTURES to the build's set")
+    shutil.copytree(MEDIA_FIXTURES, outdir, dirs_exist_ok=True)
 
 
 def make_lesson(seconds, out):

@@ -1,12 +1,14 @@
 """The window: moved by dragging, minimised, widened by the help panel; the
 about panel and the site button hand their addresses to the desktop."""
 
+import os
+
 import harness
 from harness import (BACKGROUND_SPOT, LIST, Loading, centre, differing, needed, region,
                      toolbar_button, wait_until)
 
-SITE_HOME = "http://www.example.org/"
-SITE_PAGE = "http://www.example.org/subject2.asp?lang=ar&parent_id=599&sub_id=9347"
+SITE_HOME = f"http://{os.environ['OLVARIN_SITE_HOST']}/"
+SITE_PAGE = f"http://{os.environ['OLVARIN_SITE_HOST']}/subject2.asp?lang=ar&parent_id=599&sub_id=9347"
 ABOUT_LINK = (240, 296, 240 + 171, 296 + 119)
 ABOUT_CLOSE = (8, 464, 8 + 120, 464 + 52)
 HELP_STOP = (722, 410, 771, 451)

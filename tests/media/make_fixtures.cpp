@@ -1,14 +1,13 @@
 // Makes the media the tests and the benchmark play: RealAudio 1.0 in
 // RealMedia files named ".DLL" (ffmpeg's encoder, timestamps rewritten) and
-// AMR-NB (libopencore-amrnb, MR122, no DTX).
+// AMR-NB (the project's own encoder, tools/amrenc, which also makes the
+// introduction).
 //
-//   make_fixtures FFMPEG OUTDIR              the test set
+//   make_fixtures FFMPEG AMRENC OUTDIR         the test set
 //   make_fixtures FFMPEG --lesson SECONDS OUT  one lesson of that length
 //
 // Every clip is tone bursts and silence at 8 kHz, so a test can tell from the
 // decoded samples which clip played, how far, and how often.
-
-#include <opencore-amrnb/interf_enc.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -126,29 +125,12 @@ void makeRealMedia(const std::string& ffmpeg, const std::string& expr, double se
     fs::rename(raw, out);
 }
 
-void makeAmr(const std::string& ffmpeg, const std::string& expr, double seconds, const fs::path& out) {
-    const fs::path pcm = out.string() + ".s16";
-    synthesize(ffmpeg, expr, seconds, {"-ac", "1", "-f", "s16le", pcm.string()});
-    auto bytes = readAll(pcm);
-    fs::remove(pcm);
-
-    std::vector<unsigned char> amr = {'#', '!', 'A', 'M', 'R', '\n'};
-    void* encoder = Encoder_Interface_init(0);
-    constexpr std::size_t frameSamples = 160;
-    for (std::size_t at = 0; at < bytes.size() / 2; at += frameSamples) {
-        short frame[frameSamples] = {};
-        for (std::size_t i = 0; i < frameSamples && at + i < bytes.size() / 2; ++i)
-            frame[i] = static_cast<short>(bytes[2 * (at + i)] | bytes[2 * (at + i) + 1] << 8);
-        unsigned char coded[64];
-        const int n = Encoder_Interface_Encode(encoder, MR122, frame, coded, 0);
-        if (n <= 0) {
-            Encoder_Interface_exit(encoder);
-            throw std::runtime_error("AMR encoder failed");
-        }
-        amr.insert(amr.end(), coded, coded + n);
-    }
-    Encoder_Interface_exit(encoder);
-    writeAll(out, amr);
+void makeAmr(const std::string& ffmpeg, const std::string& amrenc, const std::string& expr, double seconds,
+             const fs::path& out) {
+    const fs::path wav = out.string() + ".wav";
+    synthesize(ffmpeg, expr, seconds, {"-ac", "1", "-c:a", "pcm_s16le", "-f", "wav", wav.string()});
+    run({amrenc, wav.string(), out.string()});
+    fs::remove(wav);
 }
 
 // A tone of f Hz for the first `on` seconds of every `period`.
@@ -166,18 +148,18 @@ int main(int argc, char** argv) {
             makeRealMedia(argv[1], bursts(300, 1.5, 2.0), std::stod(argv[3]), argv[4]);
             return 0;
         }
-        if (argc != 3) {
-            std::cerr << "usage: make_fixtures FFMPEG OUTDIR | FFMPEG --lesson SECONDS OUT\n";
+        if (argc != 4) {
+            std::cerr << "usage: make_fixtures FFMPEG AMRENC OUTDIR | FFMPEG --lesson SECONDS OUT\n";
             return 2;
         }
         const std::string ffmpeg = argv[1];
-        const fs::path dir = argv[2];
+        const fs::path dir = argv[3];
         fs::create_directories(dir);
-        // Names and shapes are what the tests expect (tests/media/Media.h).
+        // Names and shapes are what the tests expect (player_test.cpp).
         makeRealMedia(ffmpeg, bursts(500, 0.3, 0.6), 0.6, dir / "clip.DLL");
         makeRealMedia(ffmpeg, bursts(1000, 0.5, 1.0), 1.0, dir / "other.DLL");
         makeRealMedia(ffmpeg, bursts(400, 60, 61), 60, dir / "long.DLL");
-        makeAmr(ffmpeg, bursts(700, 0.5, 1.0), 1.0, dir / "tone.amr");
+        makeAmr(ffmpeg, argv[2], bursts(700, 0.5, 1.0), 1.0, dir / "tone.amr");
         return 0;
     } catch (const std::exception& e) {
         std::cerr << "make_fixtures: " << e.what() << '\n';

@@ -36,6 +36,18 @@ TEST(DriveRoot, FollowsTheEnvironment) {
         {{{"HOME", "/h"}}, 'C', "/h/.local/share/olvarin/drive_c"},
         {{{"OLVARIN_DRIVE_C", ""}, {"XDG_DATA_HOME", ""}, {"HOME", "/h"}}, 'C', "/h/.local/share/olvarin/drive_c"},
         {{{"XDG_DATA_HOME", "relative"}, {"HOME", "/h"}}, 'C', "/h/.local/share/olvarin/drive_c"},
+        // Only absolute folders count: nothing relative to the working folder,
+        // nothing the player would take for an address.
+        {{{"OLVARIN_DRIVE_C", "lessons"}, {"XDG_DATA_HOME", "/x"}}, 'C', "/x/olvarin/drive_c"},
+        {{{"OLVARIN_DRIVE_C", "./c"}, {"HOME", "/h"}}, 'C', "/h/.local/share/olvarin/drive_c"},
+        {{{"OLVARIN_DRIVE_C", "file:///c"}, {"HOME", "/h"}}, 'C', "/h/.local/share/olvarin/drive_c"},
+        {{{"OLVARIN_DRIVE_C", "http://h/x"}, {"HOME", "/h"}}, 'C', "/h/.local/share/olvarin/drive_c"},
+        {{{"OLVARIN_DRIVE_C", "x://y"}, {"XDG_DATA_HOME", "x://y"}, {"HOME", "/h"}}, 'c',
+         "/h/.local/share/olvarin/drive_c"},
+        {{{"OLVARIN_DRIVE_C", "c"}, {"XDG_DATA_HOME", "x"}, {"HOME", "h"}}, 'C', std::nullopt},
+        {{{"OLVARIN_DRIVE_D", "d"}, {"HOME", "/h"}}, 'D', std::nullopt},
+        {{{"OLVARIN_DRIVE_D", "http://h/d"}}, 'd', std::nullopt},
+        {{{"OLVARIN_DRIVE_Z", " /z"}}, 'Z', std::nullopt},
         {{}, 'C', std::nullopt},
         {{{"HOME", "/h"}, {"XDG_DATA_HOME", "/x"}}, 'D', std::nullopt},
         {{{"OLVARIN_DRIVE_D", "/d"}}, 'd', "/d"},
@@ -56,10 +68,12 @@ protected:
         top_ = pattern;
         for (const char* file : {"c/Lessons/SDR.dll", "c/Lessons/Sub/Part.DLL", "c/both/a.txt",
                                  "c/both/A.txt", "c/Case/Mixed.Txt", "c/\u0627\u0644\u0645\u0642\u062f\u0645\u0629.amr",
-                                 "c/\u00dc.txt", "outside.txt", "d/x.txt", "prog/\u0627\u0644\u0645\u0642\u062f\u0645\u0629.amr"}) {
+                                 "c/\u00dc.txt", "outside.txt", "elsewhere/secret.txt", "d/x.txt",
+                                 "prog/\u0627\u0644\u0645\u0642\u062f\u0645\u0629.amr"}) {
             fs::create_directories((top_ / file).parent_path());
             std::ofstream(top_ / file) << "x";
         }
+        fs::create_directory_symlink("../elsewhere", top_ / "c/out");
     }
     void TearDown() override { fs::remove_all(top_); }
 
@@ -85,6 +99,9 @@ TEST_F(ToHost, MapsLikeWindows) {
         {"C:\\Lessons\\.\\Sub\\..\\SDR.dll", "c/Lessons/SDR.dll"},
         {"C:\\..\\..\\Lessons\\SDR.dll", "c/Lessons/SDR.dll"},
         {"C:\\Lessons\\..\\..\\outside.txt", std::nullopt},
+        // A link in the drive is the user's and is followed; ".." is not.
+        {"C:\\OUT\\Secret.TXT", "c/out/secret.txt"},
+        {"C:\\out\\..\\elsewhere\\secret.txt", std::nullopt},
         {"C:\\both\\a.txt", "c/both/a.txt"},
         {"C:\\both\\A.txt", "c/both/A.txt"},
         {"C:\\both\\A.TXT", "c/both/A.txt"},

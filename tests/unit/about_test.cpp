@@ -1,4 +1,5 @@
 #include "Fakes.h"
+#include "app/SiteHost.h"
 
 using About = FormTest;
 
