@@ -79,12 +79,11 @@ void ContainerWidget::paintLabel(QPainter& p, form::Label& l, const QRect& r) {
     Caption& c = captions_[&l];
     if (c.text != l.Caption.raw()) {
         c.text = l.Caption.raw();
-        QTextOption opt(Qt::AlignAbsolute | Qt::AlignLeft);
-        opt.setTextDirection(Qt::RightToLeft);
-        opt.setWrapMode(QTextOption::NoWrap);
         c.layout = QStaticText(q(c.text));
         c.layout.setTextFormat(Qt::PlainText);
-        c.layout.setTextOption(opt);
+        c.layout.setTextOption(captionOption(l.Alignment, l.WrapWidth > 0));
+        // Wrapped at the width the model measured with, so the lines are the same.
+        if (l.WrapWidth > 0) c.layout.setTextWidth(l.WrapWidth / TwipsPerPixel);
         c.layout.prepare(QTransform(), font_);
     }
     const QSizeF size = c.layout.size();

@@ -5,6 +5,7 @@
 #include "runtime/form/Services.h"
 
 #include <QFont>
+#include <QTextOption>
 #include <functional>
 
 class QApplication;
@@ -19,6 +20,9 @@ constexpr float TwipsPerPixel = 15;
 void setupApplication(QApplication& app);
 // The platform's default UI font with an Arabic UI face for Arabic script.
 QFont windowFont();
+// How captions are laid out, for measuring and painting alike, so both break
+// a wrapped caption into the same lines. alignment: 0 left, 1 right, 2 centred.
+QTextOption captionOption(int alignment, bool wrap);
 
 class QtShell : public form::ShellService {
 public:
@@ -44,6 +48,7 @@ class QtTextMeasure : public form::TextMeasure {
 public:
     float widthTwips(const std::string& text) override;
     float heightTwips() override;
+    form::TextSize wrappedSize(const std::string& text, float maxWidth) override;
 };
 
 // Holds the single-instance lock for the life of the process.

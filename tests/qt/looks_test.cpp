@@ -1,0 +1,88 @@
+// What the window looks like with the real font: captions, frames, colours.
+#include "Fakes.h"
+
+#include "app/lessons/Lessons.h"
+#include "runtime/qt/Backend.h"
+#include "runtime/qt/QtServices.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QTest>
+
+namespace {
+
+QString q(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+} // namespace
+
+class LooksTest : public QObject {
+    Q_OBJECT
+
+    // The program's window with the real text measure.
+    struct Rig {
+        Fakes fakes;
+        qtrt::QtTextMeasure measure;
+        form::Services services{fakes.player, fakes.shell, fakes.messageBox, fakes.windowSystem, fakes.clock, measure};
+        qtrt::QtWindowSystem ws;
+        Form1 form{services};
+        qtrt::Backend backend{form, form.timers, ws, nullptr};
+        Rig() {
+            form.Load();
+            form.Visible = true;
+        }
+        QWidget* w(const form::Control& c) { return backend.widgetFor(c); }
+    };
+
+private slots:
+    void everyNowPlayingCaptionIsReadableWholeBesideItsLeadIn() {
+        Rig r;
+        r.form.Image2.Click();
+        r.form.Image1.Visible = false;  // a plain back, so only text shows
+        const QColor back = r.backend.color(r.form.BackColor.raw());
+        const QRect leadIn = qtrt::Backend::pixelRect(r.form.Label4);
+        const int clockTop = std::min(qtrt::Backend::pixelRect(r.form.Label2).top(),
+                                      qtrt::Backend::pixelRect(r.form.Label1).top());
+        const int wrapPx = int(r.form.Label3.WrapWidth / qtrt::TwipsPerPixel);
+        const QFontMetrics fm(qtrt::windowFont());
+        const auto& rows = lessons::catalogue();
+        for (int i = 0; i < lessons::LessonCount; ++i) {
+            r.form.List1.ListIndex = i;
+            r.form.List1.Click();
+            const QString text = q(rows[std::size_t(i)].caption);
+            QCOMPARE(QString::fromStdString(r.form.Label3.Caption.raw()), text);
+            const QRect label = qtrt::Backend::pixelRect(r.form.Label3);
+            const QString row = QStringLiteral("row %1: ").arg(i);
+            QVERIFY2(label.left() >= 4, qPrintable(row + "past the window's left edge"));
+            QVERIFY2(label.right() < leadIn.left(), qPrintable(row + "over the lead-in"));
+            QVERIFY2(label.top() == leadIn.top(), qPrintable(row + "not on the lead-in's line"));
+            QVERIFY2(label.bottom() < clockTop, qPrintable(row + "over the clock line"));
+            // Laid out by another route at the same width, the text still fits the label.
+            const QRect ink = fm.boundingRect(QRect(0, 0, wrapPx, 1000), Qt::TextWordWrap, text);
+            QVERIFY2(ink.width() <= label.width() + 1 && ink.height() <= label.height() + 1,
+                     qPrintable(row + "the label is smaller than its text"));
+            // What is painted near the label lies inside it, give or take the pixel
+            // a glyph may overhang its advance, which repaints cover; and something is.
+            const QImage shot = r.backend.windowWidget()->grab().toImage();
+            int inside = 0;
+            for (int y = leadIn.top() - 8; y < clockTop; ++y)
+                for (int x = 0; x < leadIn.left() - 1; ++x) {
+                    if (shot.pixelColor(x, y) == back) continue;
+                    QVERIFY2(label.adjusted(-1, -1, 1, 1).contains(x, y),
+                             qPrintable(row + QStringLiteral("ink at %1,%2 outside %3,%4 %5x%6")
+                                                  .arg(x).arg(y).arg(label.x()).arg(label.y())
+                                                  .arg(label.width()).arg(label.height())));
+                    inside += label.contains(x, y);
+                }
+            QVERIFY2(inside > 0, qPrintable(row + "nothing painted"));
+        }
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    qtrt::setupApplication(app);
+    LooksTest t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "looks_test.moc"
