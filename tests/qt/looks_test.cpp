@@ -6,6 +6,9 @@
 #include "runtime/qt/QtServices.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QFontMetrics>
 #include <QTest>
 
@@ -74,6 +77,31 @@ private slots:
                     inside += label.contains(x, y);
                 }
             QVERIFY2(inside > 0, qPrintable(row + "nothing painted"));
+        }
+    }
+
+    void repeatBoxShowsItsBackColourAroundTheBox() {
+        Rig r;
+        r.form.Image2.Click();
+        auto* box = qobject_cast<QCheckBox*>(r.w(r.form.Check1));
+        QVERIFY(box && box->isVisible());
+        QStyleOptionButton opt;
+        opt.initFrom(box);
+        const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, box);
+        QVERIFY(!indicator.isEmpty());
+        for (bool ticked : {false, true}) {
+            r.form.Check1.Value = ticked ? 1 : 0;
+            const QImage shot = r.backend.windowWidget()->grab(box->geometry()).toImage();
+            int around = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x) {
+                    if (indicator.adjusted(-1, -1, 1, 1).contains(x, y)) continue;
+                    QCOMPARE(shot.pixelColor(x, y), QColor(64, 0, 0));
+                    ++around;
+                }
+            QVERIFY(around > 0);
+            // The box itself stands out from it.
+            QVERIFY(shot.pixelColor(indicator.center()).lightness() > 128);
         }
     }
 };
