@@ -65,9 +65,13 @@ void ContainerWidget::paintImage(QPainter& p, form::Image& img, const QRect& r) 
     p.drawPixmap(r.topLeft(), b_.picture(img.Picture.raw()));
     p.restore();
     if (img.BorderStyle.raw() == 1) {
-        p.setPen(QPen(Qt::black, 1));
+        // A dark line with a light one inside it: on a dark picture or a light
+        // surround, one of the two stands out.
         p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(Qt::black, 1));
         p.drawRect(r.adjusted(0, 0, -1, -1));
+        p.setPen(QPen(Qt::white, 1));
+        p.drawRect(r.adjusted(1, 1, -2, -2));
     }
 }
 

@@ -104,6 +104,30 @@ private slots:
             QVERIFY(shot.pixelColor(indicator.center()).lightness() > 128);
         }
     }
+
+    void hoverFrameIsALightLineInsideADarkOne() {
+        Rig r;
+        r.form.Picture6.Visible = true;
+        r.form.Image2.Left = 7440;  // where it comes to rest
+        for (form::Image* img : {&r.form.Image2, &r.form.Image3, &r.form.Image5, &r.form.Image6}) {
+            img->BorderStyle = 1;
+            QWidget* host = r.w(*img->parent());
+            QImage shot(host->size(), QImage::Format_RGB32);
+            host->render(&shot, QPoint(), QRegion(), QWidget::DrawWindowBackground);  // not the halves above
+            const QRect outer = qtrt::Backend::pixelRect(*img);
+            const QRect inner = outer.adjusted(1, 1, -1, -1);
+            auto ring = [&](const QRect& box, QColor want) {
+                for (int x = box.left(); x <= box.right(); ++x)
+                    for (int y : {box.top(), box.bottom()})
+                        QCOMPARE(shot.pixelColor(x, y), want);
+                for (int y = box.top(); y <= box.bottom(); ++y)
+                    for (int x : {box.left(), box.right()})
+                        QCOMPARE(shot.pixelColor(x, y), want);
+            };
+            ring(outer, QColor(Qt::black));
+            ring(inner, QColor(Qt::white));
+        }
+    }
 };
 
 int main(int argc, char** argv) {
