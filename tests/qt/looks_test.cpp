@@ -9,7 +9,9 @@
 #include <QCheckBox>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -126,6 +128,27 @@ private slots:
             };
             ring(outer, QColor(Qt::black));
             ring(inner, QColor(Qt::white));
+        }
+    }
+
+    void styledButtonTextsStandWholeInTheWindowsBoldFaceAt11Pixels() {
+        Rig r;
+        const QString face = qtrt::windowFont().family();
+        for (const form::CommandButton* cmd : {&r.form.Cmnd1, &r.form.Cmnd2}) {
+            auto* button = qobject_cast<QPushButton*>(r.w(*cmd));
+            QVERIFY(button);
+            QCOMPARE(button->size(), QSize(49, 41));
+            QCOMPARE(QFontInfo(button->font()).pixelSize(), 11);
+            QCOMPARE(QFontInfo(button->font()).family(), face);
+            QVERIFY(QFontInfo(button->font()).bold());
+            QStyleOptionButton opt;
+            opt.initFrom(button);
+            const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, button);
+            const QFontMetrics fm(button->font());
+            for (const char* text : {"إيقاف", "تشغيل", "إغلاق"}) {
+                const QRect ink = fm.boundingRect(QString::fromUtf8(text));
+                QVERIFY2(ink.width() <= room.width() && ink.height() <= room.height(), text);
+            }
         }
     }
 };
