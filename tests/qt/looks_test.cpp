@@ -12,6 +12,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTest>
 
 namespace {
@@ -149,6 +150,38 @@ private slots:
                 const QRect ink = fm.boundingRect(QString::fromUtf8(text));
                 QVERIFY2(ink.width() <= room.width() && ink.height() <= room.height(), text);
             }
+        }
+    }
+
+    void toolbarCaptionsStandOnOneLine() {
+        Rig r;
+        r.form.Image2.Click();
+        const auto buttons = r.w(r.form.Toolbar1)->findChildren<QToolButton*>();
+        QCOMPARE(buttons.size(), 6);
+        QToolButton* bare = r.w(r.form.Toolbar1)->findChild<QToolButton*>(QString::fromUtf8("الشريط"));
+        QVERIFY(bare);
+        // The rows the bare button's caption takes, where it alone paints.
+        const QImage alone = bare->grab().toImage();
+        const QColor face = alone.pixelColor(0, 0);
+        int top = alone.height(), bottom = -1;
+        for (int y = 0; y < alone.height(); ++y)
+            for (int x = 0; x < alone.width(); ++x)
+                if (alone.pixelColor(x, y) != face) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        QVERIFY(bottom >= top);
+        // The same caption on each button with an icon paints the same rows.
+        for (QToolButton* b : buttons) {
+            if (b == bare) continue;
+            const QString own = b->text();
+            b->setText(bare->text());
+            const QImage with = b->grab().toImage();
+            b->setText(own);
+            QCOMPARE(with.size(), alone.size());
+            QVERIFY2(with.copy(0, top, with.width(), bottom - top + 1) ==
+                         alone.copy(0, top, alone.width(), bottom - top + 1),
+                     qPrintable(b->objectName()));
         }
     }
 };
