@@ -1,6 +1,8 @@
 // The window as designed: every control's place, size, texts and settings.
 #include "app/Form1.h"
 
+#include <algorithm>
+
 using form::Pointer;
 
 namespace {
@@ -179,4 +181,14 @@ void Form1::design() {
         l->Width.init(w);
         l->Height.init(m.heightTwips());
     }
+
+    // The lesson's caption stands left of its lead-in, clear of the lead-in
+    // should the font make that wider, and a caption too wide for the room
+    // between there and the window's left edge wraps onto further lines,
+    // downward, keeping the right edge where the lead-in reads on into it.
+    constexpr float LeadInGap = 90, LeftMargin = 120;
+    const float right = std::min(Label3.Left.raw() + Label3.Width.raw(), Label4.Left.raw() - LeadInGap);
+    Label3.Left.init(right - Label3.Width.raw());
+    Label3.WrapWidth = right - LeftMargin;
+    Label3.fitToCaption(true);
 }

@@ -64,11 +64,12 @@ void Control::notify(Prop p) {
 
 void Label::fitToCaption(bool keepRightEdge) {
     if (!AutoSize || !measure) return;
-    const float w = measure->widthTwips(Caption.raw());
+    const TextSize size = WrapWidth > 0 ? measure->wrappedSize(Caption.raw(), WrapWidth)
+                                        : TextSize{measure->widthTwips(Caption.raw()), measure->heightTwips()};
     const float right = Left.raw() + Width.raw();
-    Width = w;
-    Height = measure->heightTwips();
-    if (keepRightEdge && Alignment == 1) Left = right - w;
+    Width = size.width;
+    Height = size.height;
+    if (keepRightEdge && Alignment == 1) Left = right - size.width;
 }
 
 void Label::notify(Prop p) {

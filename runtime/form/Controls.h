@@ -153,6 +153,9 @@ public:
     int BackStyle = 1;   // 0 transparent, 1 opaque
     int Alignment = 0;   // 0 left, 1 right, 2 centred
     bool AutoSize = false;
+    // With AutoSize: 0 keeps the caption on one line; otherwise the caption
+    // wraps at this width in twips and the label grows downward.
+    float WrapWidth = 0;
     TextMeasure* measure = nullptr;
     void fitToCaption(bool keepRightEdge);
     void notify(Prop p) override;

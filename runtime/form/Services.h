@@ -64,12 +64,19 @@ public:
     virtual std::string timeSeparator() = 0;
 };
 
+struct TextSize {
+    float width = 0, height = 0;
+};
+
 class TextMeasure {
 public:
     virtual ~TextMeasure() = default;
     // Width and height in twips of a single-line caption in the window's font.
     virtual float widthTwips(const std::string& text) = 0;
     virtual float heightTwips() = 0;
+    // The caption broken at word breaks into lines no wider than maxWidth
+    // twips: the widest line and the height of all lines, as they are drawn.
+    virtual TextSize wrappedSize(const std::string& text, float maxWidth) = 0;
 };
 
 struct Services {

@@ -89,9 +89,13 @@ void ContainerWidget::paintImage(QPainter& p, form::Image& img, const QRect& r) 
     b_.pictures().draw(p, img.Picture.raw(), r.topLeft(), clip_, view_);
     p.restore();
     if (img.BorderStyle.raw() == 1) {
-        p.setPen(QPen(Qt::black, 1));
+        // A dark line with a light one inside it: on a dark picture or a light
+        // surround, one of the two stands out.
         p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(Qt::black, 1));
         p.drawRect(r.adjusted(0, 0, -1, -1));
+        p.setPen(QPen(Qt::white, 1));
+        p.drawRect(r.adjusted(1, 1, -2, -2));
     }
 }
 
@@ -103,12 +107,11 @@ void ContainerWidget::paintLabel(QPainter& p, form::Label& l, const QRect& r) {
     Caption& c = captions_[&l];
     if (c.text != l.Caption.raw()) {
         c.text = l.Caption.raw();
-        QTextOption opt(Qt::AlignAbsolute | Qt::AlignLeft);
-        opt.setTextDirection(Qt::RightToLeft);
-        opt.setWrapMode(QTextOption::NoWrap);
         c.layout = QStaticText(q(c.text));
         c.layout.setTextFormat(Qt::PlainText);
-        c.layout.setTextOption(opt);
+        c.layout.setTextOption(captionOption(l.Alignment, l.WrapWidth > 0));
+        // Wrapped at the width the model measured with, so the lines are the same.
+        if (l.WrapWidth > 0) c.layout.setTextWidth(l.WrapWidth / TwipsPerPixel);
         c.layout.prepare(QTransform(), font_);
     }
     const QSizeF size = c.layout.size();

@@ -47,6 +47,8 @@ CheckBoxWidget::CheckBoxWidget(Backend& b, form::CheckBox& box, QWidget* parent)
     : QCheckBox(QString::fromStdString(box.Caption.raw()), parent), box_(box) {
     setCursor(b.cursorFor(box));
     setChecked(box.Value.raw() == 1);
+    // A button fills with its button colour; the box's back colour is the window role.
+    setBackgroundRole(QPalette::Window);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, b.color(box.BackColor.raw()));

@@ -10,9 +10,13 @@
 #include <QScreen>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QTextLayout>
+#include <QTime>
 #include <QTranslator>
 #include <QUrl>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -28,6 +32,16 @@ QFont windowFont() {
     // to the desktop's own family.
     f.setFamilies({QStringLiteral("Noto Sans Arabic UI"), QApplication::font().family()});
     return f;
+}
+
+QTextOption captionOption(int alignment, bool wrap) {
+    Qt::Alignment h = Qt::AlignLeft;
+    // One line is placed by the painter; wrapped lines each take the alignment.
+    if (wrap) h = alignment == 1 ? Qt::AlignRight : alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+    QTextOption opt(Qt::AlignAbsolute | h);
+    opt.setTextDirection(Qt::RightToLeft);
+    opt.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
+    return opt;
 }
 
 void setupApplication(QApplication& app) {
@@ -78,6 +92,23 @@ float QtTextMeasure::widthTwips(const std::string& text) {
 }
 
 float QtTextMeasure::heightTwips() { return float(QFontMetricsF(windowFont()).height() * TwipsPerPixel); }
+
+form::TextSize QtTextMeasure::wrappedSize(const std::string& text, float maxWidth) {
+    // The same lines as QStaticText lays out for painting.
+    QTextLayout layout(q(text), windowFont());
+    layout.setTextOption(captionOption(1, true));
+    qreal width = 0, height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLeadingIncluded(true);
+        line.setLineWidth(maxWidth / TwipsPerPixel);
+        width = std::max(width, line.naturalTextWidth());
+        height += line.height();
+    }
+    layout.endLayout();
+    // Whole pixels, so the painted lines never stand beyond the label's rectangle.
+    return {float(std::ceil(width)) * TwipsPerPixel, float(std::ceil(height)) * TwipsPerPixel};
+}
 
 // ---- window system ----
 

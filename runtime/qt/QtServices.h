@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QTextOption>
 #include <QTime>
 #include <functional>
 #include <string>
@@ -38,6 +39,9 @@ private:
 void setupApplication(QApplication& app);
 // The platform's default UI font with an Arabic UI face for Arabic script.
 QFont windowFont();
+// How captions are laid out, for measuring and painting alike, so both break
+// a wrapped caption into the same lines. alignment: 0 left, 1 right, 2 centred.
+QTextOption captionOption(int alignment, bool wrap);
 
 class QtShell : public form::ShellService {
 public:
@@ -78,6 +82,7 @@ class QtTextMeasure : public form::TextMeasure {
 public:
     float widthTwips(const std::string& text) override;
     float heightTwips() override;
+    form::TextSize wrappedSize(const std::string& text, float maxWidth) override;
 };
 
 // Holds the single-instance lock for the life of the process, with two marks

@@ -2,6 +2,7 @@
 
 #include "runtime/qt/Backend.h"
 
+#include <QPixmap>
 #include <QToolButton>
 
 #include <algorithm>
@@ -25,8 +26,15 @@ ToolbarWidget::ToolbarWidget(Backend& b, form::Toolbar& t, QWidget* parent) : QF
         btn->setIconSize(QSize(32, 32));
         btn->setCursor(b.cursorFor(t));
         btn->setObjectName(q(button.Key));
-        if (button.Image > 0 && t.imageList && std::size_t(button.Image) <= t.imageList->images.size())
+        if (button.Image > 0 && t.imageList && std::size_t(button.Image) <= t.imageList->images.size()) {
             btn->setIcon(QIcon(b.picture(t.imageList->images[std::size_t(button.Image - 1)])));
+        } else {
+            // A button without an icon would centre its caption; an empty one
+            // keeps the caption on the others' line.
+            QPixmap blank(btn->iconSize());
+            blank.fill(Qt::transparent);
+            btn->setIcon(QIcon(blank));
+        }
         connect(btn, &QToolButton::clicked, this, [this, &b, i] {
             b.beginInput();
             if (t_.ButtonClick) t_.ButtonClick(t_.buttons[i]);

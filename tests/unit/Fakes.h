@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,11 @@ struct FakeMeasure : form::TextMeasure {
         return n * 60;
     }
     float heightTwips() override { return 195; }
+    // As if every line but the last were filled to the room.
+    form::TextSize wrappedSize(const std::string& text, float maxWidth) override {
+        const float w = widthTwips(text);
+        return {std::min(w, maxWidth), std::max(1.0f, std::ceil(w / maxWidth)) * heightTwips()};
+    }
 };
 
 struct Fakes {
