@@ -38,8 +38,18 @@ const std::pair<const char*, const char*> kOptions[] = {
     {"audio-display", "no"},
     {"vid", "no"},
     {"vo", "null"},
-    {"access-references", "no"},
     {"resume-playback", "no"},
+    // No file may lead to another file or to the network. Only libavformat
+    // reads (mpv's own playlist, EDL, CUE, archive and timeline readers
+    // follow references), only formats that carry their own sound, with
+    // nested opens refused; the protocol list also binds what a format
+    // opens by itself, as a stream description opens its sockets.
+    {"demuxer", "lavf"},
+    {"demuxer-lavf-o", "protocol_whitelist=file,"
+                       "format_whitelist=[amr,rm,mp3,wav,ogg,flac,mov,aac,matroska,asf,aiff]"},
+    {"access-references", "no"},
+    {"ordered-chapters", "no"},
+    {"load-unsafe-playlists", "no"},
     {"stream-lavf-o", "protocol_whitelist=file"},
     {"idle", "yes"},
     {"loop-file", "no"},

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -31,9 +32,14 @@
 
 #include <linux/capability.h>
 #include <netinet/in.h>
+#include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -185,6 +191,56 @@ TEST_F(PlayerTest, PlaysByContentWhateverTheName) {
         ASSERT_EQ(tones.size(), 1u) << media::describe(runs);
         EXPECT_NEAR(tones[0].length, c.tone, 0.06) << media::describe(runs);
         EXPECT_NEAR(s.capturedSeconds(), c.length, 0.1);
+    }
+}
+
+// Runs ffmpeg quietly; true when it succeeded.
+bool ffmpeg(std::vector<std::string> args) {
+    args.insert(args.begin(), {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"});
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int status = 0;
+    return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 &&
+           waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(PlayerTest, CommonFormatsPlay) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> output; // codec and container
+    };
+    const Case cases[] = {
+        {"MP3", {"-c:a", "libmp3lame", "-f", "mp3"}},
+        {"WAV", {"-c:a", "pcm_s16le", "-f", "wav"}},
+        {"Ogg Vorbis", {"-c:a", "libvorbis", "-f", "ogg"}},
+        {"Opus", {"-c:a", "libopus", "-f", "ogg"}},
+        {"FLAC", {"-c:a", "flac", "-f", "flac"}},
+        {"M4A", {"-c:a", "aac", "-f", "ipod"}},
+        {"ADTS AAC", {"-c:a", "aac", "-f", "adts"}},
+        {"WebM", {"-c:a", "libopus", "-f", "webm"}},
+        {"WMA", {"-c:a", "wmav2", "-f", "asf"}},
+        {"AIFF", {"-c:a", "pcm_s16be", "-f", "aiff"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = {"-f", "lavfi", "-i",
+                                         "aevalsrc=if(lt(t\\,0.5)\\,0.5*sin(2*PI*1000*t)\\,0):s=16000:d=1"};
+        args.insert(args.end(), c.output.begin(), c.output.end());
+        args.push_back((dir_ / "c/Lessons/FORMAT.DLL").string());
+        fs::create_directories(dir_ / "c/Lessons");
+        ASSERT_TRUE(ffmpeg(args));
+
+        Session& s = session();
+        s.play("C:\\Lessons\\FORMAT.DLL");
+        ASSERT_TRUE(s.waitForEnd());
+        EXPECT_EQ(s.ends, std::vector{EndReason::Eof});
+        const auto runs = s.runs();
+        const auto tones = media::tonesOf(runs, kOtherHz);
+        ASSERT_EQ(tones.size(), 1u) << media::describe(runs);
+        EXPECT_NEAR(tones[0].length, 0.5, 0.06) << media::describe(runs);
     }
 }
 
@@ -394,12 +450,55 @@ void write(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// The sockets this process holds, as "socket:[inode]".
+std::set<std::string> sockets() {
+    std::set<std::string> out;
+    std::error_code ec;
+    for (const auto& fd : fs::directory_iterator("/proc/self/fd", ec)) {
+        const auto target = fs::read_symlink(fd.path(), ec).string();
+        if (!ec && target.starts_with("socket:"))
+            out.insert(target);
+    }
+    return out;
+}
+
+// Tells whether anyone opened the watched files.
+class OpenWatch {
+public:
+    OpenWatch() : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+    ~OpenWatch() { close(fd_); }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+
+    void add(const fs::path& path) { EXPECT_GE(inotify_add_watch(fd_, path.c_str(), IN_OPEN), 0) << path; }
+    bool opened() const {
+        alignas(inotify_event) char events[4096];
+        return read(fd_, events, sizeof events) > 0;
+    }
+
+private:
+    int fd_;
+};
+
+// A free UDP port, for a stream description that would bind it.
+int freeUdpPort() {
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    socklen_t len = sizeof addr;
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    close(fd);
+    return ntohs(addr.sin_port);
+}
+
 TEST_F(PlayerTest, BadFilesAreReportedAndThePlayerCarriesOn) {
     const Listener listener;
     const std::string clip = lesson("clip.DLL", "SDR.DLL");
     const std::string target = place("other.DLL", "c/Lessons/OTHER.DLL").string();
     const fs::path bad = dir_ / "c/Lessons/BAD.DLL";
     const auto http = listener.url("http", "OTHER.DLL");
+    const int port = freeUdpPort();
 
     struct Case {
         const char* what;
@@ -457,6 +556,15 @@ TEST_F(PlayerTest, BadFilesAreReportedAndThePlayerCarriesOn) {
          kUnplayable},
         {"ffconcat", [&] { write(bad, "ffconcat version 1.0\nfile '" + target + "'\nfile '" + http + "'\n"); },
          kUnplayable},
+        {"ffconcat with a relative name", [&] { write(bad, "ffconcat version 1.0\nfile 'OTHER.DLL'\n"); },
+         kUnplayable},
+        {"bare local path", [&] { write(bad, target + "\n"); }, kUnplayable},
+        {"stream description for RTP on every interface",
+         [&] {
+             write(bad, "v=0\no=- 0 0 IN IP4 127.0.0.1\ns=lesson\nc=IN IP4 0.0.0.0\nt=0 0\nm=audio " +
+                            std::to_string(port) + " RTP/AVP 0\n");
+         },
+         kUnplayable},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -464,19 +572,37 @@ TEST_F(PlayerTest, BadFilesAreReportedAndThePlayerCarriesOn) {
         fs::remove_all(bad, ec);
         c.make();
 
+        OpenWatch watch;
+        watch.add(target);
+        if (fs::is_directory(bad))
+            watch.add(bad / "OTHER.DLL");
+
         Session& s = session();
         s.player->setLoop(true);
         s.play(clip);
         ASSERT_TRUE(waitFor([&] { return s.capturedSeconds() > 0.6; }));
+        const auto socketsBefore = sockets();
+        std::set<std::string> opened;
+        auto noteSockets = [&] {
+            for (const auto& socket : sockets())
+                if (!socketsBefore.contains(socket))
+                    opened.insert(socket);
+        };
         {
             const WithoutReadOverride asAUser;
             s.play("C:\\Lessons\\BAD.DLL");
         }
         // What played before stops, and the status line says why.
-        ASSERT_TRUE(waitFor([&] { return s.player->isIdle() && s.player->statusText().startsWith(c.status); }))
-            << s.player->statusText().toStdString();
-        EXPECT_EQ(s.player->statusText(), c.status + QStringLiteral(": BAD.DLL"));
+        const bool reported = waitFor([&] {
+            noteSockets();
+            return s.player->isIdle() && s.player->statusText().startsWith(c.status);
+        });
+        noteSockets();
+        EXPECT_TRUE(opened.empty()) << "a socket was opened: " << *opened.begin();
+        EXPECT_FALSE(watch.opened()) << "the file it names was opened";
         EXPECT_FALSE(listener.wasContacted());
+        ASSERT_TRUE(reported) << s.player->statusText().toStdString();
+        EXPECT_EQ(s.player->statusText(), c.status + QStringLiteral(": BAD.DLL"));
 
         s.player->setLoop(false);
         s.ends.clear();
