@@ -32,7 +32,8 @@ public:
 
     // Plays hostPath from its beginning, unpaused, replacing what plays;
     // returns its playlist entry. Throws form::RuntimeError when refused.
-    std::int64_t load(const std::string& hostPath);
+    // Virtual only so that tests can make it refuse.
+    virtual std::int64_t load(const std::string& hostPath);
     // Waits until mpv has dropped what played.
     void stop();
     void requestStop();

@@ -2,7 +2,10 @@
 
 #include "runtime/form/Errors.h"
 
+#include <QLoggingCategory>
+
 #include <cmath>
+#include <exception>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,6 +15,9 @@ namespace mpvrt {
 
 namespace {
 
+Q_LOGGING_CATEGORY(lcPlayer, "olvarin.player", QtWarningMsg)
+
+const QString kNoPlayer = QStringLiteral("تعذر تشغيل المشغل");
 const QString kMissing = QStringLiteral("الملف غير موجود");
 const QString kUnplayable = QStringLiteral("تعذر تشغيل الملف");
 const QString kNoSoundDevice = QStringLiteral("لا يوجد جهاز صوت");
@@ -24,7 +30,24 @@ QString displayName(const std::string& source) {
 } // namespace
 
 MpvPlayer::MpvPlayer(QWidget* parent, const Options& extraOptions)
-    : TransportPanel(parent), engine_(std::make_unique<MpvEngine>(extraOptions)) {
+    : MpvPlayer(parent, [&extraOptions] { return std::make_unique<MpvEngine>(extraOptions); }) {}
+
+MpvPlayer::MpvPlayer(QWidget* parent, const EngineFactory& makeEngine) : TransportPanel(parent) {
+    try {
+        engine_ = makeEngine();
+    } catch (const std::exception& e) {
+        qCWarning(lcPlayer, "the player could not start: %s", e.what());
+    }
+    if (!engine_) {
+        setControlsEnabled(false);
+        setState(State::NoEngine);
+        return;
+    }
+    connectEngine();
+    updateTransport();
+}
+
+void MpvPlayer::connectEngine() {
     connect(engine_.get(), &MpvEngine::fileStarted, this, [this](std::int64_t entry) {
         if (entry == entry_)
             emit fileStarted();
@@ -52,7 +75,6 @@ MpvPlayer::MpvPlayer(QWidget* parent, const Options& extraOptions)
     });
     connect(this, &TransportPanel::volumeRequested, this, [this](int volume) { engine_->setVolume(volume); });
     connect(this, &TransportPanel::muteRequested, this, [this](bool on) { engine_->setMute(on); });
-    updateTransport();
 }
 
 MpvPlayer::~MpvPlayer() = default;
@@ -82,7 +104,12 @@ void MpvPlayer::load() {
     }
     ::close(fd);
 
-    entry_ = engine_->load(*hostPath_);
+    try {
+        entry_ = engine_->load(*hostPath_);
+    } catch (const form::RuntimeError&) {
+        setState(State::Unplayable);
+        throw;
+    }
     setState(State::Playing);
 }
 
@@ -109,13 +136,16 @@ void MpvPlayer::updateStatus() {
     case State::Empty:
         break;
     case State::Playing:
-        text = engine_->noSoundDevice() ? kNoSoundDevice + QStringLiteral(" — ") + name : name;
+        text = engine_ && engine_->noSoundDevice() ? kNoSoundDevice + QStringLiteral(" — ") + name : name;
         break;
     case State::Missing:
         text = kMissing + QStringLiteral(": ") + name;
         break;
     case State::Unplayable:
         text = kUnplayable + QStringLiteral(": ") + name;
+        break;
+    case State::NoEngine:
+        text = kNoPlayer;
         break;
     }
     if (text == status())
@@ -134,8 +164,14 @@ void MpvPlayer::updateTransport() {
 void MpvPlayer::onPlayPause() {
     if (entry_ < 0) {
         // After the end or a stop, the play button starts the lesson again.
-        if (hostPath_)
-            load();
+        // Nothing may escape into Qt; the status line tells the failure.
+        if (hostPath_) {
+            try {
+                load();
+            } catch (const form::RuntimeError& e) {
+                qCWarning(lcPlayer, "%s", e.what());
+            }
+        }
         return;
     }
     engine_->togglePause();

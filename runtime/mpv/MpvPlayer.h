@@ -10,20 +10,27 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace mpvrt {
 
+// Without an engine (libmpv would not start) the panel says so, play and
+// loop throw form::RuntimeError, and the window goes on without sound.
 class MpvPlayer : public TransportPanel, public form::PlayerService {
     Q_OBJECT
 public:
+    using EngineFactory = std::function<std::unique_ptr<MpvEngine>()>;
+
     // extraOptions go to the engine (MpvEngine).
-    // Throws form::RuntimeError when libmpv cannot be started with them.
     explicit MpvPlayer(QWidget* parent = nullptr, const Options& extraOptions = {});
+    // The engine comes from makeEngine; it may throw form::RuntimeError.
+    MpvPlayer(QWidget* parent, const EngineFactory& makeEngine);
     ~MpvPlayer() override;
 
+    bool hasEngine() const { return engine_ != nullptr; }
     void setSource(const std::string& path) override;
     void play() override;
     void setLoop(bool on) override;
@@ -31,10 +38,10 @@ public:
     QString statusText() const { return status(); }
     // Where the last play found its source; empty when it was not found.
     std::optional<std::string> currentHostPath() const { return hostPath_; }
-    bool isIdle() const { return engine_->isIdle(); }
-    bool isPaused() const { return engine_->isPaused(); }
-    double position() const { return engine_->position(); }
-    double duration() const { return engine_->duration(); }
+    bool isIdle() const { return !engine_ || engine_->isIdle(); }
+    bool isPaused() const { return engine_ && engine_->isPaused(); }
+    double position() const { return engine_ ? engine_->position() : 0; }
+    double duration() const { return engine_ ? engine_->duration() : 0; }
 
 signals:
     // Only for the source of the last play; a replaced one reports nothing.
@@ -43,8 +50,9 @@ signals:
     void statusChanged(const QString& text);
 
 private:
-    enum class State { Empty, Playing, Missing, Unplayable };
+    enum class State { Empty, Playing, Missing, Unplayable, NoEngine };
 
+    void connectEngine();
     void load();
     void stopWithState(State state);
     void setState(State state);

@@ -51,7 +51,7 @@ TransportPanel::TransportPanel(QWidget* parent) : QWidget(parent) {
 
     // Media controls read left to right even in a right-to-left window.
     auto* seekRow = new QHBoxLayout;
-    auto* seekHolder = new QWidget(this);
+    auto* seekHolder = seekHolder_ = new QWidget(this);
     seekHolder->setLayoutDirection(Qt::LeftToRight);
     seekHolder->setLayout(seekRow);
     seekRow->setContentsMargins(0, 0, 0, 0);
@@ -72,7 +72,7 @@ TransportPanel::TransportPanel(QWidget* parent) : QWidget(parent) {
     column->addWidget(seekHolder);
 
     auto* transportRow = new QHBoxLayout;
-    auto* transportHolder = new QWidget(this);
+    auto* transportHolder = transportHolder_ = new QWidget(this);
     transportHolder->setObjectName(QStringLiteral("transport"));
     transportHolder->setLayoutDirection(Qt::LeftToRight);
     transportHolder->setLayout(transportRow);
@@ -169,6 +169,11 @@ void TransportPanel::showTimes(double position, double duration) {
         elapsedLabel_->setText(formatTime(position));
     }
     totalLabel_->setText(formatTime(duration));
+}
+
+void TransportPanel::setControlsEnabled(bool on) {
+    seekHolder_->setEnabled(on);
+    transportHolder_->setEnabled(on);
 }
 
 } // namespace mpvrt

@@ -24,6 +24,8 @@ public:
     void showVolume(int volume);
     // A duration of 0 leaves nothing to seek.
     void showTimes(double position, double duration);
+    // Without a player behind them the controls are greyed out.
+    void setControlsEnabled(bool on);
 
 signals:
     void playPauseClicked();
@@ -45,6 +47,8 @@ private:
     QLabel* totalLabel_ = nullptr;
     QToolButton* muteButton_ = nullptr;
     QSlider* volumeSlider_ = nullptr;
+    QWidget* seekHolder_ = nullptr;
+    QWidget* transportHolder_ = nullptr;
 };
 
 } // namespace mpvrt

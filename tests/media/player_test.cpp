@@ -4,6 +4,7 @@
 
 #include "Audio.h"
 
+#include "runtime/form/Errors.h"
 #include "runtime/mpv/MpvPlayer.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,7 @@ namespace {
 const QString kMissing = QStringLiteral("الملف غير موجود");
 const QString kUnplayable = QStringLiteral("تعذر تشغيل الملف");
 const QString kNoSoundDevice = QStringLiteral("لا يوجد جهاز صوت");
+const QString kNoPlayer = QStringLiteral("تعذر تشغيل المشغل");
 const std::string kIntro = "المقدمة.amr";
 
 // Tones of the fixtures (make_fixtures.cpp).
@@ -77,19 +79,28 @@ bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeou
     return done();
 }
 
+// What the tests give libmpv: the audio written to a file, faster than real time.
+mpvrt::Options captureTo(const fs::path& pcm) {
+    return {{"ao", "pcm"},
+            {"ao-pcm-file", pcm.string()},
+            {"ao-pcm-append", "yes"},
+            {"ao-pcm-waveheader", "no"},
+            {"audio-format", "s16"},
+            {"audio-channels", "mono"},
+            {"audio-samplerate", std::to_string(media::kRate)}};
+}
+
+using MakeEngine = std::function<std::unique_ptr<mpvrt::MpvEngine>(const mpvrt::Options&)>;
+
 // One player with its captured audio.
 struct Session {
-    explicit Session(fs::path capture, std::vector<std::pair<std::string, std::string>> options = {})
-        : pcm(std::move(capture)) {
+    Session(fs::path capture, mpvrt::Options options, const MakeEngine& make) : pcm(std::move(capture)) {
         if (options.empty())
-            options = {{"ao", "pcm"},
-                       {"ao-pcm-file", pcm.string()},
-                       {"ao-pcm-append", "yes"},
-                       {"ao-pcm-waveheader", "no"},
-                       {"audio-format", "s16"},
-                       {"audio-channels", "mono"},
-                       {"audio-samplerate", std::to_string(media::kRate)}};
-        player = std::make_unique<mpvrt::MpvPlayer>(nullptr, options);
+            options = captureTo(pcm);
+        if (make)
+            player = std::make_unique<mpvrt::MpvPlayer>(nullptr, [&] { return make(options); });
+        else
+            player = std::make_unique<mpvrt::MpvPlayer>(nullptr, options);
         QObject::connect(player.get(), &mpvrt::MpvPlayer::fileStarted, [this] { ++starts; });
         QObject::connect(player.get(), &mpvrt::MpvPlayer::fileEnded,
                          [this](EndReason reason) { ends.push_back(reason); });
@@ -131,9 +142,9 @@ protected:
         fs::remove_all(dir_, ec);
     }
 
-    Session& session(std::vector<std::pair<std::string, std::string>> options = {}) {
-        sessions_.push_back(
-            std::make_unique<Session>(dir_ / ("out" + std::to_string(sessions_.size()) + ".pcm"), options));
+    Session& session(mpvrt::Options options = {}, const MakeEngine& make = {}) {
+        sessions_.push_back(std::make_unique<Session>(dir_ / ("out" + std::to_string(sessions_.size()) + ".pcm"),
+                                                      std::move(options), make));
         return *sessions_.back();
     }
     // Copies a fixture to a path under the test's folder; returns the host path.
@@ -626,6 +637,69 @@ TEST_F(PlayerTest, WithoutSoundDevicePlaysOnAndSaysSo) {
     ASSERT_TRUE(s.waitForEnd());
     EXPECT_EQ(s.ends, std::vector{EndReason::Eof});
     EXPECT_EQ(s.player->statusText(), kNoSoundDevice + QStringLiteral(" — SDR.DLL"));
+}
+
+TEST_F(PlayerTest, WithoutEngineThePanelSaysSoAndCallsFail) {
+    const std::string clip = lesson("clip.DLL", "SDR.DLL");
+    // libmpv refuses to start with an option it does not know.
+    Session& s = session({{"no-such-option", "yes"}});
+    mpvrt::MpvPlayer& player = *s.player;
+    EXPECT_FALSE(player.hasEngine());
+    EXPECT_EQ(player.statusText(), kNoPlayer);
+    auto* status = player.findChild<QLabel*>("status");
+    auto* playPause = player.findChild<QAbstractButton*>("playPause");
+    ASSERT_TRUE(status && playPause);
+    EXPECT_TRUE(status->text().endsWith(kNoPlayer));
+
+    player.setSource(clip);
+    EXPECT_THROW(player.play(), form::RuntimeError);
+    EXPECT_THROW(player.setLoop(true), form::RuntimeError);
+    EXPECT_FALSE(playPause->isEnabled());
+    playPause->click();
+    QApplication::processEvents();
+    EXPECT_EQ(player.statusText(), kNoPlayer);
+    EXPECT_TRUE(player.isIdle());
+}
+
+// An engine whose loads can be refused, as libmpv refuses them once it is
+// shutting down.
+class RefusingEngine : public mpvrt::MpvEngine {
+public:
+    using MpvEngine::MpvEngine;
+    std::int64_t load(const std::string& hostPath) override {
+        if (refuse)
+            throw form::RuntimeError("refused");
+        return MpvEngine::load(hostPath);
+    }
+    bool refuse = false;
+};
+
+TEST_F(PlayerTest, ARefusedLoadIsShownAndNeverEscapesIntoQt) {
+    const std::string clip = lesson("clip.DLL", "SDR.DLL");
+    RefusingEngine* engine = nullptr;
+    Session& s = session({}, [&](const mpvrt::Options& options) {
+        auto made = std::make_unique<RefusingEngine>(options);
+        engine = made.get();
+        return made;
+    });
+    auto* playPause = s.player->findChild<QAbstractButton*>("playPause");
+    ASSERT_TRUE(playPause && engine);
+    s.play(clip);
+    ASSERT_TRUE(s.waitForEnd());
+
+    engine->refuse = true;
+    playPause->click();
+    QApplication::processEvents();
+    EXPECT_EQ(s.player->statusText(), kUnplayable + QStringLiteral(": SDR.DLL"));
+    // The service reports it, for the caller's resume-next.
+    EXPECT_THROW(s.player->play(), form::RuntimeError);
+
+    engine->refuse = false;
+    s.ends.clear();
+    playPause->click();
+    ASSERT_TRUE(s.waitForEnd());
+    EXPECT_EQ(s.ends, std::vector{EndReason::Eof});
+    EXPECT_EQ(s.player->statusText(), QStringLiteral("SDR.DLL"));
 }
 
 void press(QWidget* target, Qt::Key key) {
