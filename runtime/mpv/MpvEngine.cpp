@@ -1,6 +1,7 @@
 #include "runtime/mpv/MpvEngine.h"
 
 #include "runtime/form/Errors.h"
+#include "runtime/mpv/MpvLog.h"
 
 #include <mpv/client.h>
 
@@ -8,6 +9,10 @@
 #include <QPointer>
 
 #include <clocale>
+#include <cstdlib>
+#include <string_view>
+
+#include <sys/stat.h>
 
 namespace mpvrt {
 
@@ -57,6 +62,25 @@ const std::pair<const char*, const char*> kOptions[] = {
     {"audio-fallback-to-null", "yes"},
 };
 
+// PipeWire's client reports a missing server on stderr; without its socket
+// there is nothing to try.
+bool pipewireServerRuns() {
+    const char* remote = std::getenv("PIPEWIRE_REMOTE");
+    const std::string name = remote && *remote ? remote : "pipewire-0";
+    auto isSocket = [](const std::string& path) {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
+    };
+    if (name.front() == '/')
+        return isSocket(name);
+    for (const char* dir : {"PIPEWIRE_RUNTIME_DIR", "XDG_RUNTIME_DIR"}) {
+        const char* value = std::getenv(dir);
+        if (value && *value && isSocket(std::string(value) + "/" + name))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 MpvEngine::MpvEngine(const Options& extraOptions, QObject* parent) : QObject(parent) {
@@ -64,10 +88,14 @@ MpvEngine::MpvEngine(const Options& extraOptions, QObject* parent) : QObject(par
     // the locale from the environment when the application was created.
     std::setlocale(LC_NUMERIC, "C");
 
+    routeAlsaErrors();
+
     mpv_ = mpv_create();
     if (!mpv_)
         throw form::RuntimeError("libmpv could not be created");
+    mpv_request_log_messages(mpv_, mpvLogLevel());
     auto fail = [this](const std::string& what) {
+        drainLog();
         mpv_terminate_destroy(mpv_);
         mpv_ = nullptr;
         throw form::RuntimeError(what);
@@ -75,6 +103,10 @@ MpvEngine::MpvEngine(const Options& extraOptions, QObject* parent) : QObject(par
     for (const auto& [name, value] : kOptions)
         if (mpv_set_option_string(mpv_, name, value) < 0)
             fail(std::string("libmpv rejected option ") + name);
+    // The sound servers, then the card itself. JACK and the wrappers over
+    // these (SDL, OpenAL) would only search the same places again, noisily.
+    if (mpv_set_option_string(mpv_, "ao", pipewireServerRuns() ? "pipewire,pulse,alsa" : "pulse,alsa") < 0)
+        fail("libmpv rejected the audio outputs");
     for (const auto& [name, value] : extraOptions) {
         if (mpv_set_option_string(mpv_, name.c_str(), value.c_str()) < 0)
             fail("libmpv rejected option " + name);
@@ -106,6 +138,16 @@ MpvEngine::~MpvEngine() {
     mpv_terminate_destroy(mpv_);
 }
 
+void MpvEngine::drainLog() {
+    for (;;) {
+        mpv_event* event = mpv_wait_event(mpv_, 0);
+        if (event->event_id == MPV_EVENT_NONE)
+            return;
+        if (event->event_id == MPV_EVENT_LOG_MESSAGE)
+            logMpvMessage(*static_cast<const mpv_event_log_message*>(event->data), true);
+    }
+}
+
 void MpvEngine::scheduleDrain() {
     if (drainQueued_.test_and_set())
         return;
@@ -132,6 +174,9 @@ void MpvEngine::drainEvents() {
 
 void MpvEngine::handleEvent(const mpv_event& event) {
     switch (event.event_id) {
+    case MPV_EVENT_LOG_MESSAGE:
+        logMpvMessage(*static_cast<const mpv_event_log_message*>(event.data), !outputOpen_);
+        break;
     case MPV_EVENT_START_FILE:
         emit fileStarted(static_cast<const mpv_event_start_file*>(event.data)->playlist_entry_id);
         break;
@@ -172,9 +217,9 @@ void MpvEngine::handleEvent(const mpv_event& event) {
             break;
         case CurrentAo:
             // Unavailable between files; what was found last still holds.
+            outputOpen_ = has && std::string_view(*static_cast<char**>(prop->data)) != "null";
             if (has)
-                noSoundDevice_ =
-                    !outputIsNullByChoice_ && std::string(*static_cast<char**>(prop->data)) == "null";
+                noSoundDevice_ = !outputOpen_ && !outputIsNullByChoice_;
             break;
         case IdleActive:
             idle_ = !has || *static_cast<int*>(prop->data);

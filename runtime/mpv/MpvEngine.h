@@ -60,6 +60,8 @@ signals:
     void volumeChanged(double volume);
 
 private:
+    // Logs what libmpv said while it was being set up.
+    void drainLog();
     void scheduleDrain();
     void drainEvents();
     void handleEvent(const mpv_event& event);
@@ -67,6 +69,7 @@ private:
     mpv_handle* mpv_ = nullptr;
     std::atomic_flag drainQueued_;
     bool outputIsNullByChoice_ = false;
+    bool outputOpen_ = false;
 
     bool idle_ = true;
     bool paused_ = false;

@@ -24,6 +24,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -31,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <linux/capability.h>
 #include <netinet/in.h>
 #include <spawn.h>
@@ -637,6 +639,111 @@ TEST_F(PlayerTest, WithoutSoundDevicePlaysOnAndSaysSo) {
     ASSERT_TRUE(s.waitForEnd());
     EXPECT_EQ(s.ends, std::vector{EndReason::Eof});
     EXPECT_EQ(s.player->statusText(), kNoSoundDevice + QStringLiteral(" — SDR.DLL"));
+}
+
+// Sets environment variables for its lifetime (nullptr unsets).
+class ScopedEnv {
+public:
+    ScopedEnv(std::initializer_list<std::pair<const char*, const char*>> values) {
+        for (const auto& [name, value] : values) {
+            const char* old = std::getenv(name);
+            saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+            value ? setenv(name, value, 1) : unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        for (const auto& [name, old] : saved_)
+            old ? setenv(name.c_str(), old->c_str(), 1) : unsetenv(name.c_str());
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// What this process writes to its stderr while it lives.
+class StderrCapture {
+public:
+    explicit StderrCapture(fs::path file) : file_(std::move(file)) {
+        std::fflush(stderr);
+        saved_ = dup(2);
+        const int fd = open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        dup2(fd, 2);
+        close(fd);
+    }
+    ~StderrCapture() {
+        std::fflush(stderr);
+        dup2(saved_, 2);
+        close(saved_);
+    }
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+
+    std::string text() const {
+        std::fflush(stderr);
+        std::ifstream in(file_);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+private:
+    fs::path file_;
+    int saved_ = -1;
+};
+
+TEST_F(PlayerTest, WithoutSoundServerStderrStaysQuiet) {
+    const std::string clip = lesson("clip.DLL", "SDR.DLL");
+    // No sound server anywhere, and an ALSA that knows no device at all.
+    const fs::path runtime = dir_ / "runtime";
+    fs::create_directories(runtime / "pulse");
+    write(dir_ / "asound.conf", "");
+    const std::string noServer = "unix:" + (runtime / "none").string();
+    const ScopedEnv env({{"XDG_RUNTIME_DIR", runtime.c_str()},
+                         {"PULSE_RUNTIME_PATH", (runtime / "pulse").c_str()},
+                         {"PULSE_SERVER", noServer.c_str()},
+                         {"PIPEWIRE_REMOTE", nullptr},
+                         {"PIPEWIRE_RUNTIME_DIR", nullptr},
+                         {"DISPLAY", nullptr},
+                         {"ALSA_CONFIG_PATH", (dir_ / "asound.conf").c_str()}});
+    const StderrCapture capture(dir_ / "stderr.txt");
+
+    // The program's own outputs: nothing is chosen.
+    Session& s = session({{"audio-samplerate", std::to_string(media::kRate)}});
+    s.play(clip);
+    ASSERT_TRUE(s.waitForEnd());
+    EXPECT_EQ(s.ends, std::vector{EndReason::Eof});
+    EXPECT_EQ(s.player->statusText(), kNoSoundDevice + QStringLiteral(" — SDR.DLL"));
+    sessions_.clear();
+    EXPECT_EQ(capture.text(), "");
+}
+
+// libmpv's messages, as the log receives them.
+std::vector<std::pair<QtMsgType, std::string>>* logged = nullptr;
+
+TEST_F(PlayerTest, LibmpvSpeaksThroughTheLogAtItsLevel) {
+    fs::create_directories(dir_ / "c/Lessons");
+    write(dir_ / "c/Lessons/BAD.DLL", std::string(4096, 'x'));
+    std::vector<std::pair<QtMsgType, std::string>> messages;
+    logged = &messages;
+    const auto previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString&) {
+        if (logged && context.category)
+            logged->emplace_back(type, context.category);
+    });
+    Session& s = session();
+    s.play("C:\\Lessons\\BAD.DLL");
+    const bool reported = waitFor([&] { return s.player->isIdle() && s.player->statusText().startsWith(kUnplayable); });
+    qInstallMessageHandler(previous);
+    logged = nullptr;
+    ASSERT_TRUE(reported);
+
+    // Each subsystem in a category of its own; below warnings nothing by default.
+    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const auto& m) {
+        return m.first == QtCriticalMsg && m.second == "olvarin.mpv.cplayer";
+    }));
+    for (const auto& [type, category] : messages) {
+        EXPECT_TRUE(category.starts_with("olvarin.mpv.")) << category;
+        EXPECT_TRUE(type == QtWarningMsg || type == QtCriticalMsg) << category << " " << type;
+    }
 }
 
 TEST_F(PlayerTest, WithoutEngineThePanelSaysSoAndCallsFail) {
