@@ -55,8 +55,12 @@ void MpvPlayer::connectEngine() {
     connect(engine_.get(), &MpvEngine::fileEnded, this, [this](std::int64_t entry, EndReason reason) {
         if (entry != entry_)
             return;
-        if (reason == EndReason::Error)
+        if (reason == EndReason::Error) {
             setState(State::Unplayable);
+            lastDuration_ = 0;
+        }
+        // At its end a lesson keeps its length on show, and its position there.
+        lastPosition_ = reason == EndReason::Eof ? lastDuration_ : 0;
         entry_ = -1;
         emit fileEnded(reason);
     });
@@ -90,6 +94,7 @@ void MpvPlayer::play() {
 
 void MpvPlayer::load() {
     entry_ = -1;
+    lastPosition_ = lastDuration_ = 0;
     struct stat info {};
     if (!hostPath_ || ::stat(hostPath_->c_str(), &info) != 0) {
         stopWithState(State::Missing);
@@ -158,7 +163,14 @@ void MpvPlayer::updateTransport() {
     const bool idle = engine_->isIdle();
     showPlaying(!idle && !engine_->isPaused());
     showMuted(engine_->isMuted());
-    showTimes(idle ? 0 : engine_->position(), idle ? 0 : engine_->duration());
+    if (entry_ >= 0 && !idle) {
+        lastPosition_ = engine_->position();
+        if (engine_->duration() > 0)
+            lastDuration_ = engine_->duration();
+        showTimes(lastPosition_, lastDuration_, lastDuration_ > 0);
+    } else {
+        showTimes(lastPosition_, lastDuration_, false);
+    }
 }
 
 void MpvPlayer::onPlayPause() {

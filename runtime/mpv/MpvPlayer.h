@@ -66,6 +66,9 @@ private:
     std::string source_;
     std::optional<std::string> hostPath_;
     std::int64_t entry_ = -1; // playlist entry of the last load, until it ends
+    // What the last load played, kept on show once it has ended.
+    double lastPosition_ = 0;
+    double lastDuration_ = 0;
     State state_ = State::Empty;
 };
 

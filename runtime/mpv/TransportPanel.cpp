@@ -1,6 +1,7 @@
 #include "runtime/mpv/TransportPanel.h"
 
 #include <QHBoxLayout>
+#include <QProxyStyle>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -21,6 +22,18 @@ QString formatTime(double seconds) {
         return QStringLiteral("%1:%2:%3").arg(h).arg(m, 2, 10, QLatin1Char('0')).arg(s, 2, 10, QLatin1Char('0'));
     return QStringLiteral("%1:%2").arg(m).arg(s, 2, 10, QLatin1Char('0'));
 }
+
+// The left button puts the seek bar's handle where it is pressed, instead of
+// paging towards it, and drags it from there.
+class PointSeekStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_Slider_AbsoluteSetButtons)
+            return Qt::LeftButton;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 } // namespace
 
@@ -64,6 +77,9 @@ TransportPanel::TransportPanel(QWidget* parent) : QWidget(parent) {
     seekBar_->setFocusPolicy(Qt::StrongFocus);
     seekBar_->setSingleStep(5000);
     seekBar_->setPageStep(30000);
+    auto* pointSeek = new PointSeekStyle;
+    pointSeek->setParent(seekBar_);
+    seekBar_->setStyle(pointSeek);
     totalLabel_ = new QLabel(formatTime(0), seekHolder);
     totalLabel_->setObjectName(QStringLiteral("total"));
     seekRow->addWidget(elapsedLabel_);
@@ -108,13 +124,8 @@ TransportPanel::TransportPanel(QWidget* parent) : QWidget(parent) {
 
     connect(playPauseButton_, &QToolButton::clicked, this, &TransportPanel::playPauseClicked);
     connect(stopButton_, &QToolButton::clicked, this, &TransportPanel::stopClicked);
-    // Keys, clicks on the groove and the wheel seek at once; a drag seeks
-    // where it is let go.
-    connect(seekBar_, &QSlider::actionTriggered, this, [this](int action) {
-        if (action != QAbstractSlider::SliderMove)
-            emit seekRequested(seekBar_->sliderPosition() / 1000.0);
-    });
-    connect(seekBar_, &QSlider::sliderReleased, this,
+    // Keys, the wheel, a click and every step of a drag seek at once.
+    connect(seekBar_, &QSlider::actionTriggered, this,
             [this] { emit seekRequested(seekBar_->sliderPosition() / 1000.0); });
     connect(seekBar_, &QSlider::sliderMoved, this,
             [this](int ms) { elapsedLabel_->setText(formatTime(ms / 1000.0)); });
@@ -160,8 +171,8 @@ void TransportPanel::showVolume(int volume) {
     volumeSlider_->setValue(volume);
 }
 
-void TransportPanel::showTimes(double position, double duration) {
-    seekBar_->setEnabled(duration > 0);
+void TransportPanel::showTimes(double position, double duration, bool seekable) {
+    seekBar_->setEnabled(seekable);
     if (!seekBar_->isSliderDown()) {
         const QSignalBlocker block(seekBar_);
         seekBar_->setRange(0, static_cast<int>(duration * 1000));

@@ -22,8 +22,7 @@ public:
     void showPlaying(bool playing);
     void showMuted(bool muted);
     void showVolume(int volume);
-    // A duration of 0 leaves nothing to seek.
-    void showTimes(double position, double duration);
+    void showTimes(double position, double duration, bool seekable);
     // Without a player behind them the controls are greyed out.
     void setControlsEnabled(bool on);
 

@@ -14,6 +14,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QSlider>
 #include <QTimer>
 
@@ -852,6 +853,61 @@ TEST_F(PlayerTest, SeekBarSeeksFromTheKeyboard) {
     press(playPause, Qt::Key_Space);
     ASSERT_TRUE(s.waitForEnd());
     EXPECT_EQ(s.ends, std::vector{EndReason::Eof});
+}
+
+TEST_F(PlayerTest, AtItsEndALessonKeepsItsLengthAndPositionOnShow) {
+    const std::string longLesson = lesson("long.DLL", "LONG.DLL");
+    Session& s = session();
+    auto* seek = s.player->findChild<QSlider*>("seek");
+    auto* elapsed = s.player->findChild<QLabel*>("elapsed");
+    auto* total = s.player->findChild<QLabel*>("total");
+    ASSERT_TRUE(seek && elapsed && total);
+    s.play(longLesson);
+    ASSERT_TRUE(s.waitForEnd());
+    EXPECT_TRUE(waitFor([&] { return total->text() == "1:00" && elapsed->text() == "1:00"; }))
+        << elapsed->text().toStdString() << " / " << total->text().toStdString();
+    EXPECT_GE(seek->maximum(), 59000);
+    EXPECT_EQ(seek->value(), seek->maximum());
+    EXPECT_EQ(s.player->statusText(), QStringLiteral("LONG.DLL"));
+}
+
+void mouse(QWidget* target, QEvent::Type type, double x, Qt::MouseButtons held) {
+    const QPointF at(x, target->height() / 2.0);
+    QMouseEvent event(type, at, target->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      held, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+TEST_F(PlayerTest, SeekBarJumpsToTheClickAndFollowsADrag) {
+    const std::string longLesson = lesson("long.DLL", "LONG.DLL");
+    Session& s = session();
+    s.player->resize(393, 97);
+    s.player->show();
+    auto* playPause = s.player->findChild<QAbstractButton*>("playPause");
+    auto* seek = s.player->findChild<QSlider*>("seek");
+    ASSERT_TRUE(playPause && seek);
+    // Paused as soon as it starts, before the fast output has played it out.
+    QObject::connect(s.player.get(), &mpvrt::MpvPlayer::fileStarted, playPause, [&] { playPause->click(); });
+    s.play(longLesson);
+    ASSERT_TRUE(waitFor([&] { return s.player->isPaused() && s.player->duration() > 59 && seek->isEnabled(); }));
+    const double width = seek->width();
+    auto near = [&](double seconds) {
+        return waitFor([&] { return std::abs(s.player->position() - seconds) < 4; });
+    };
+
+    mouse(seek, QEvent::MouseButtonPress, 0.75 * width, Qt::LeftButton);
+    mouse(seek, QEvent::MouseButtonRelease, 0.75 * width, Qt::NoButton);
+    EXPECT_TRUE(near(45)) << s.player->position();
+
+    mouse(seek, QEvent::MouseButtonPress, 0.25 * width, Qt::LeftButton);
+    EXPECT_TRUE(near(15)) << s.player->position();
+    mouse(seek, QEvent::MouseMove, 0.5 * width, Qt::LeftButton);
+    EXPECT_TRUE(near(30)) << "while held: " << s.player->position();
+    mouse(seek, QEvent::MouseMove, 0.1 * width, Qt::LeftButton);
+    EXPECT_TRUE(near(6)) << "while held: " << s.player->position();
+    EXPECT_TRUE(seek->isSliderDown());
+    mouse(seek, QEvent::MouseButtonRelease, 0.1 * width, Qt::NoButton);
+    EXPECT_TRUE(s.player->isPaused());
 }
 
 TEST_F(PlayerTest, ControlsFitTheRectangleAndReadLeftToRight) {
