@@ -129,6 +129,8 @@ TransportPanel::TransportPanel(QWidget* parent) : QWidget(parent) {
             [this] { emit seekRequested(seekBar_->sliderPosition() / 1000.0); });
     connect(seekBar_, &QSlider::sliderMoved, this,
             [this](int ms) { elapsedLabel_->setText(formatTime(ms / 1000.0)); });
+    // Once let go, the bar shows the position again, whatever its second.
+    connect(seekBar_, &QSlider::sliderReleased, this, [this] { shownSecond_ = kNoSecond; });
     connect(volumeSlider_, &QSlider::valueChanged, this, &TransportPanel::volumeRequested);
     connect(muteButton_, &QToolButton::toggled, this, &TransportPanel::muteRequested);
 }
@@ -173,13 +175,17 @@ void TransportPanel::showVolume(int volume) {
 
 void TransportPanel::showTimes(double position, double duration, bool seekable) {
     seekBar_->setEnabled(seekable);
-    if (!seekBar_->isSliderDown()) {
-        const QSignalBlocker block(seekBar_);
-        seekBar_->setRange(0, static_cast<int>(duration * 1000));
-        seekBar_->setValue(static_cast<int>(position * 1000));
-        elapsedLabel_->setText(formatTime(position));
-    }
     totalLabel_->setText(formatTime(duration));
+    // Position changes many times a second; the bar and the time move once
+    // a second of it, and to the end.
+    const int range = static_cast<int>(duration * 1000);
+    const long long second = duration > 0 && position >= duration ? -1 : static_cast<long long>(position);
+    if (seekBar_->isSliderDown() || (second == shownSecond_ && range == seekBar_->maximum()))
+        return;
+    shownSecond_ = second;
+    seekBar_->setRange(0, range);
+    seekBar_->setValue(static_cast<int>(position * 1000));
+    elapsedLabel_->setText(formatTime(position));
 }
 
 void TransportPanel::setControlsEnabled(bool on) {

@@ -34,7 +34,10 @@ signals:
     void muteRequested(bool on);
 
 private:
+    static constexpr long long kNoSecond = -2;
+
     QString status_;
+    long long shownSecond_ = kNoSecond; // -1: the end
     bool shownPlaying_ = false;
     bool shownMuted_ = false;
 

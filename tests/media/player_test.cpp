@@ -6,6 +6,7 @@
 
 #include "runtime/form/Errors.h"
 #include "runtime/mpv/MpvPlayer.h"
+#include "runtime/mpv/TransportPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -869,6 +870,31 @@ TEST_F(PlayerTest, AtItsEndALessonKeepsItsLengthAndPositionOnShow) {
     EXPECT_GE(seek->maximum(), 59000);
     EXPECT_EQ(seek->value(), seek->maximum());
     EXPECT_EQ(s.player->statusText(), QStringLiteral("LONG.DLL"));
+}
+
+TEST(TransportPanelTest, SeekBarMovesOnceASecondOfPosition) {
+    mpvrt::TransportPanel panel;
+    auto* seek = panel.findChild<QSlider*>("seek");
+    auto* elapsed = panel.findChild<QLabel*>("elapsed");
+    ASSERT_TRUE(seek && elapsed);
+    std::vector<int> values;
+    QObject::connect(seek, &QSlider::valueChanged, [&](int value) { values.push_back(value); });
+    // Ten seconds reported twenty times a second, as libmpv does.
+    for (int i = 0; i <= 200; ++i) {
+        panel.showTimes(i / 20.0, 10.0, true);
+        if (i % 20 == 10) {
+            EXPECT_EQ(elapsed->text(), QStringLiteral("0:0%1").arg(i / 20));
+        }
+    }
+    // Seconds 1 to 9, then the end.
+    ASSERT_EQ(values.size(), 10u);
+    EXPECT_EQ(values.front(), 1000);
+    EXPECT_EQ(values.back(), 10000);
+    EXPECT_EQ(elapsed->text(), QStringLiteral("0:10"));
+    // A seek shows at once, to another second or back.
+    panel.showTimes(3.5, 10.0, true);
+    EXPECT_EQ(seek->value(), 3500);
+    EXPECT_EQ(elapsed->text(), QStringLiteral("0:03"));
 }
 
 void mouse(QWidget* target, QEvent::Type type, double x, Qt::MouseButtons held) {
