@@ -1,51 +1,47 @@
-// The embedded media player: an audio-only libmpv behind the window model's
-// player service, with its own status line and transport controls.
+// The embedded media player: the libmpv engine behind the window model's
+// player service, shown in its transport panel.
 #pragma once
 
 #include "runtime/form/Services.h"
+#include "runtime/mpv/MpvEngine.h"
+#include "runtime/mpv/TransportPanel.h"
 #include "runtime/paths/PathMap.h"
 
 #include <QString>
-#include <QWidget>
 
-#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
-
-struct mpv_handle;
-struct mpv_event;
-class QLabel;
-class QSlider;
-class QToolButton;
 
 namespace mpvrt {
 
-enum class EndReason { Eof, Stopped, Error };
-
-class MpvPlayer : public QWidget, public form::PlayerService {
+// Without an engine (libmpv would not start) the panel says so, play and
+// loop throw form::RuntimeError, and the window goes on without sound.
+class MpvPlayer : public TransportPanel, public form::PlayerService {
     Q_OBJECT
 public:
-    // extraOptions are set after the player's own ones, before mpv starts;
-    // tests and the benchmark use them to choose the audio output.
-    // Throws form::RuntimeError when libmpv cannot be started with them.
-    explicit MpvPlayer(QWidget* parent = nullptr,
-                       std::vector<std::pair<std::string, std::string>> extraOptions = {});
+    using EngineFactory = std::function<std::unique_ptr<MpvEngine>()>;
+
+    // extraOptions go to the engine (MpvEngine).
+    explicit MpvPlayer(QWidget* parent = nullptr, const Options& extraOptions = {});
+    // The engine comes from makeEngine; it may throw form::RuntimeError.
+    MpvPlayer(QWidget* parent, const EngineFactory& makeEngine);
     ~MpvPlayer() override;
 
+    bool hasEngine() const { return engine_ != nullptr; }
     void setSource(const std::string& path) override;
     void play() override;
     void setLoop(bool on) override;
 
-    QString statusText() const;
+    QString statusText() const { return status(); }
     // Where the last play found its source; empty when it was not found.
     std::optional<std::string> currentHostPath() const { return hostPath_; }
-    bool isIdle() const { return idle_; }
-    bool isPaused() const { return paused_; }
-    double position() const { return position_; }
-    double duration() const { return duration_; }
+    bool isIdle() const { return !engine_ || engine_->isIdle(); }
+    bool isPaused() const { return engine_ && engine_->isPaused(); }
+    double position() const { return engine_ ? engine_->position() : 0; }
+    double duration() const { return engine_ ? engine_->duration() : 0; }
 
 signals:
     // Only for the source of the last play; a replaced one reports nothing.
@@ -54,47 +50,26 @@ signals:
     void statusChanged(const QString& text);
 
 private:
-    enum class State { Empty, Playing, Missing, Unplayable };
+    enum class State { Empty, Playing, Missing, Unplayable, NoEngine };
 
-    void buildControls();
-    void scheduleDrain();
-    void drainEvents();
-    void handleEvent(const mpv_event& event);
+    void connectEngine();
     void load();
     void stopWithState(State state);
     void setState(State state);
     void updateStatus();
     void updateTransport();
     void onPlayPause();
-    void seekTo(int milliseconds);
 
-    mpv_handle* mpv_ = nullptr;
+    std::unique_ptr<MpvEngine> engine_;
     paths::PathMap paths_;
-    std::atomic_flag drainQueued_;
-    bool outputIsNullByChoice_ = false;
 
     std::string source_;
     std::optional<std::string> hostPath_;
     std::int64_t entry_ = -1; // playlist entry of the last load, until it ends
+    // What the last load played, kept on show once it has ended.
+    double lastPosition_ = 0;
+    double lastDuration_ = 0;
     State state_ = State::Empty;
-    QString status_;
-    bool noSoundDevice_ = false;
-    bool idle_ = true;
-    bool paused_ = false;
-    bool muted_ = false;
-    double position_ = 0;
-    double duration_ = 0;
-    bool shownPlaying_ = false;
-    bool shownMuted_ = false;
-
-    QLabel* statusLabel_ = nullptr;
-    QToolButton* playPauseButton_ = nullptr;
-    QToolButton* stopButton_ = nullptr;
-    QSlider* seekBar_ = nullptr;
-    QLabel* elapsedLabel_ = nullptr;
-    QLabel* totalLabel_ = nullptr;
-    QToolButton* muteButton_ = nullptr;
-    QSlider* volumeSlider_ = nullptr;
 };
 
 } // namespace mpvrt

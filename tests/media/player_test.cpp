@@ -4,7 +4,9 @@
 
 #include "Audio.h"
 
+#include "runtime/form/Errors.h"
 #include "runtime/mpv/MpvPlayer.h"
+#include "runtime/mpv/TransportPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QSlider>
 #include <QTimer>
 
@@ -23,17 +26,25 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <linux/capability.h>
 #include <netinet/in.h>
+#include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -44,6 +55,7 @@ namespace {
 const QString kMissing = QStringLiteral("الملف غير موجود");
 const QString kUnplayable = QStringLiteral("تعذر تشغيل الملف");
 const QString kNoSoundDevice = QStringLiteral("لا يوجد جهاز صوت");
+const QString kNoPlayer = QStringLiteral("تعذر تشغيل المشغل");
 const std::string kIntro = "المقدمة.amr";
 
 // Tones of the fixtures (make_fixtures.cpp).
@@ -71,19 +83,28 @@ bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeou
     return done();
 }
 
+// What the tests give libmpv: the audio written to a file, faster than real time.
+mpvrt::Options captureTo(const fs::path& pcm) {
+    return {{"ao", "pcm"},
+            {"ao-pcm-file", pcm.string()},
+            {"ao-pcm-append", "yes"},
+            {"ao-pcm-waveheader", "no"},
+            {"audio-format", "s16"},
+            {"audio-channels", "mono"},
+            {"audio-samplerate", std::to_string(media::kRate)}};
+}
+
+using MakeEngine = std::function<std::unique_ptr<mpvrt::MpvEngine>(const mpvrt::Options&)>;
+
 // One player with its captured audio.
 struct Session {
-    explicit Session(fs::path capture, std::vector<std::pair<std::string, std::string>> options = {})
-        : pcm(std::move(capture)) {
+    Session(fs::path capture, mpvrt::Options options, const MakeEngine& make) : pcm(std::move(capture)) {
         if (options.empty())
-            options = {{"ao", "pcm"},
-                       {"ao-pcm-file", pcm.string()},
-                       {"ao-pcm-append", "yes"},
-                       {"ao-pcm-waveheader", "no"},
-                       {"audio-format", "s16"},
-                       {"audio-channels", "mono"},
-                       {"audio-samplerate", std::to_string(media::kRate)}};
-        player = std::make_unique<mpvrt::MpvPlayer>(nullptr, options);
+            options = captureTo(pcm);
+        if (make)
+            player = std::make_unique<mpvrt::MpvPlayer>(nullptr, [&] { return make(options); });
+        else
+            player = std::make_unique<mpvrt::MpvPlayer>(nullptr, options);
         QObject::connect(player.get(), &mpvrt::MpvPlayer::fileStarted, [this] { ++starts; });
         QObject::connect(player.get(), &mpvrt::MpvPlayer::fileEnded,
                          [this](EndReason reason) { ends.push_back(reason); });
@@ -125,9 +146,9 @@ protected:
         fs::remove_all(dir_, ec);
     }
 
-    Session& session(std::vector<std::pair<std::string, std::string>> options = {}) {
-        sessions_.push_back(
-            std::make_unique<Session>(dir_ / ("out" + std::to_string(sessions_.size()) + ".pcm"), options));
+    Session& session(mpvrt::Options options = {}, const MakeEngine& make = {}) {
+        sessions_.push_back(std::make_unique<Session>(dir_ / ("out" + std::to_string(sessions_.size()) + ".pcm"),
+                                                      std::move(options), make));
         return *sessions_.back();
     }
     // Copies a fixture to a path under the test's folder; returns the host path.
@@ -185,6 +206,56 @@ TEST_F(PlayerTest, PlaysByContentWhateverTheName) {
         ASSERT_EQ(tones.size(), 1u) << media::describe(runs);
         EXPECT_NEAR(tones[0].length, c.tone, 0.06) << media::describe(runs);
         EXPECT_NEAR(s.capturedSeconds(), c.length, 0.1);
+    }
+}
+
+// Runs ffmpeg quietly; true when it succeeded.
+bool ffmpeg(std::vector<std::string> args) {
+    args.insert(args.begin(), {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"});
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int status = 0;
+    return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 &&
+           waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(PlayerTest, CommonFormatsPlay) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> output; // codec and container
+    };
+    const Case cases[] = {
+        {"MP3", {"-c:a", "libmp3lame", "-f", "mp3"}},
+        {"WAV", {"-c:a", "pcm_s16le", "-f", "wav"}},
+        {"Ogg Vorbis", {"-c:a", "libvorbis", "-f", "ogg"}},
+        {"Opus", {"-c:a", "libopus", "-f", "ogg"}},
+        {"FLAC", {"-c:a", "flac", "-f", "flac"}},
+        {"M4A", {"-c:a", "aac", "-f", "ipod"}},
+        {"ADTS AAC", {"-c:a", "aac", "-f", "adts"}},
+        {"WebM", {"-c:a", "libopus", "-f", "webm"}},
+        {"WMA", {"-c:a", "wmav2", "-f", "asf"}},
+        {"AIFF", {"-c:a", "pcm_s16be", "-f", "aiff"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = {"-f", "lavfi", "-i",
+                                         "aevalsrc=if(lt(t\\,0.5)\\,0.5*sin(2*PI*1000*t)\\,0):s=16000:d=1"};
+        args.insert(args.end(), c.output.begin(), c.output.end());
+        args.push_back((dir_ / "c/Lessons/FORMAT.DLL").string());
+        fs::create_directories(dir_ / "c/Lessons");
+        ASSERT_TRUE(ffmpeg(args));
+
+        Session& s = session();
+        s.play("C:\\Lessons\\FORMAT.DLL");
+        ASSERT_TRUE(s.waitForEnd());
+        EXPECT_EQ(s.ends, std::vector{EndReason::Eof});
+        const auto runs = s.runs();
+        const auto tones = media::tonesOf(runs, kOtherHz);
+        ASSERT_EQ(tones.size(), 1u) << media::describe(runs);
+        EXPECT_NEAR(tones[0].length, 0.5, 0.06) << media::describe(runs);
     }
 }
 
@@ -394,12 +465,55 @@ void write(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// The sockets this process holds, as "socket:[inode]".
+std::set<std::string> sockets() {
+    std::set<std::string> out;
+    std::error_code ec;
+    for (const auto& fd : fs::directory_iterator("/proc/self/fd", ec)) {
+        const auto target = fs::read_symlink(fd.path(), ec).string();
+        if (!ec && target.starts_with("socket:"))
+            out.insert(target);
+    }
+    return out;
+}
+
+// Tells whether anyone opened the watched files.
+class OpenWatch {
+public:
+    OpenWatch() : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+    ~OpenWatch() { close(fd_); }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+
+    void add(const fs::path& path) { EXPECT_GE(inotify_add_watch(fd_, path.c_str(), IN_OPEN), 0) << path; }
+    bool opened() const {
+        alignas(inotify_event) char events[4096];
+        return read(fd_, events, sizeof events) > 0;
+    }
+
+private:
+    int fd_;
+};
+
+// A free UDP port, for a stream description that would bind it.
+int freeUdpPort() {
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    socklen_t len = sizeof addr;
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    close(fd);
+    return ntohs(addr.sin_port);
+}
+
 TEST_F(PlayerTest, BadFilesAreReportedAndThePlayerCarriesOn) {
     const Listener listener;
     const std::string clip = lesson("clip.DLL", "SDR.DLL");
     const std::string target = place("other.DLL", "c/Lessons/OTHER.DLL").string();
     const fs::path bad = dir_ / "c/Lessons/BAD.DLL";
     const auto http = listener.url("http", "OTHER.DLL");
+    const int port = freeUdpPort();
 
     struct Case {
         const char* what;
@@ -457,6 +571,15 @@ TEST_F(PlayerTest, BadFilesAreReportedAndThePlayerCarriesOn) {
          kUnplayable},
         {"ffconcat", [&] { write(bad, "ffconcat version 1.0\nfile '" + target + "'\nfile '" + http + "'\n"); },
          kUnplayable},
+        {"ffconcat with a relative name", [&] { write(bad, "ffconcat version 1.0\nfile 'OTHER.DLL'\n"); },
+         kUnplayable},
+        {"bare local path", [&] { write(bad, target + "\n"); }, kUnplayable},
+        {"stream description for RTP on every interface",
+         [&] {
+             write(bad, "v=0\no=- 0 0 IN IP4 127.0.0.1\ns=lesson\nc=IN IP4 0.0.0.0\nt=0 0\nm=audio " +
+                            std::to_string(port) + " RTP/AVP 0\n");
+         },
+         kUnplayable},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -464,19 +587,37 @@ TEST_F(PlayerTest, BadFilesAreReportedAndThePlayerCarriesOn) {
         fs::remove_all(bad, ec);
         c.make();
 
+        OpenWatch watch;
+        watch.add(target);
+        if (fs::is_directory(bad))
+            watch.add(bad / "OTHER.DLL");
+
         Session& s = session();
         s.player->setLoop(true);
         s.play(clip);
         ASSERT_TRUE(waitFor([&] { return s.capturedSeconds() > 0.6; }));
+        const auto socketsBefore = sockets();
+        std::set<std::string> opened;
+        auto noteSockets = [&] {
+            for (const auto& socket : sockets())
+                if (!socketsBefore.contains(socket))
+                    opened.insert(socket);
+        };
         {
             const WithoutReadOverride asAUser;
             s.play("C:\\Lessons\\BAD.DLL");
         }
         // What played before stops, and the status line says why.
-        ASSERT_TRUE(waitFor([&] { return s.player->isIdle() && s.player->statusText().startsWith(c.status); }))
-            << s.player->statusText().toStdString();
-        EXPECT_EQ(s.player->statusText(), c.status + QStringLiteral(": BAD.DLL"));
+        const bool reported = waitFor([&] {
+            noteSockets();
+            return s.player->isIdle() && s.player->statusText().startsWith(c.status);
+        });
+        noteSockets();
+        EXPECT_TRUE(opened.empty()) << "a socket was opened: " << *opened.begin();
+        EXPECT_FALSE(watch.opened()) << "the file it names was opened";
         EXPECT_FALSE(listener.wasContacted());
+        ASSERT_TRUE(reported) << s.player->statusText().toStdString();
+        EXPECT_EQ(s.player->statusText(), c.status + QStringLiteral(": BAD.DLL"));
 
         s.player->setLoop(false);
         s.ends.clear();
@@ -500,6 +641,174 @@ TEST_F(PlayerTest, WithoutSoundDevicePlaysOnAndSaysSo) {
     ASSERT_TRUE(s.waitForEnd());
     EXPECT_EQ(s.ends, std::vector{EndReason::Eof});
     EXPECT_EQ(s.player->statusText(), kNoSoundDevice + QStringLiteral(" — SDR.DLL"));
+}
+
+// Sets environment variables for its lifetime (nullptr unsets).
+class ScopedEnv {
+public:
+    ScopedEnv(std::initializer_list<std::pair<const char*, const char*>> values) {
+        for (const auto& [name, value] : values) {
+            const char* old = std::getenv(name);
+            saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+            value ? setenv(name, value, 1) : unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        for (const auto& [name, old] : saved_)
+            old ? setenv(name.c_str(), old->c_str(), 1) : unsetenv(name.c_str());
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// What this process writes to its stderr while it lives.
+class StderrCapture {
+public:
+    explicit StderrCapture(fs::path file) : file_(std::move(file)) {
+        std::fflush(stderr);
+        saved_ = dup(2);
+        const int fd = open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        dup2(fd, 2);
+        close(fd);
+    }
+    ~StderrCapture() {
+        std::fflush(stderr);
+        dup2(saved_, 2);
+        close(saved_);
+    }
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+
+    std::string text() const {
+        std::fflush(stderr);
+        std::ifstream in(file_);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+private:
+    fs::path file_;
+    int saved_ = -1;
+};
+
+TEST_F(PlayerTest, WithoutSoundServerStderrStaysQuiet) {
+    const std::string clip = lesson("clip.DLL", "SDR.DLL");
+    // No sound server anywhere, and an ALSA that knows no device at all.
+    const fs::path runtime = dir_ / "runtime";
+    fs::create_directories(runtime / "pulse");
+    write(dir_ / "asound.conf", "");
+    const std::string noServer = "unix:" + (runtime / "none").string();
+    const ScopedEnv env({{"XDG_RUNTIME_DIR", runtime.c_str()},
+                         {"PULSE_RUNTIME_PATH", (runtime / "pulse").c_str()},
+                         {"PULSE_SERVER", noServer.c_str()},
+                         {"PIPEWIRE_REMOTE", nullptr},
+                         {"PIPEWIRE_RUNTIME_DIR", nullptr},
+                         {"DISPLAY", nullptr},
+                         {"ALSA_CONFIG_PATH", (dir_ / "asound.conf").c_str()}});
+    const StderrCapture capture(dir_ / "stderr.txt");
+
+    // The program's own outputs: nothing is chosen.
+    Session& s = session({{"audio-samplerate", std::to_string(media::kRate)}});
+    s.play(clip);
+    ASSERT_TRUE(s.waitForEnd());
+    EXPECT_EQ(s.ends, std::vector{EndReason::Eof});
+    EXPECT_EQ(s.player->statusText(), kNoSoundDevice + QStringLiteral(" — SDR.DLL"));
+    sessions_.clear();
+    EXPECT_EQ(capture.text(), "");
+}
+
+// libmpv's messages, as the log receives them.
+std::vector<std::pair<QtMsgType, std::string>>* logged = nullptr;
+
+TEST_F(PlayerTest, LibmpvSpeaksThroughTheLogAtItsLevel) {
+    fs::create_directories(dir_ / "c/Lessons");
+    write(dir_ / "c/Lessons/BAD.DLL", std::string(4096, 'x'));
+    std::vector<std::pair<QtMsgType, std::string>> messages;
+    logged = &messages;
+    const auto previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString&) {
+        if (logged && context.category)
+            logged->emplace_back(type, context.category);
+    });
+    Session& s = session();
+    s.play("C:\\Lessons\\BAD.DLL");
+    const bool reported = waitFor([&] { return s.player->isIdle() && s.player->statusText().startsWith(kUnplayable); });
+    qInstallMessageHandler(previous);
+    logged = nullptr;
+    ASSERT_TRUE(reported);
+
+    // Each subsystem in a category of its own; below warnings nothing by default.
+    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const auto& m) {
+        return m.first == QtCriticalMsg && m.second == "olvarin.mpv.cplayer";
+    }));
+    for (const auto& [type, category] : messages) {
+        EXPECT_TRUE(category.starts_with("olvarin.mpv.")) << category;
+        EXPECT_TRUE(type == QtWarningMsg || type == QtCriticalMsg) << category << " " << type;
+    }
+}
+
+TEST_F(PlayerTest, WithoutEngineThePanelSaysSoAndCallsFail) {
+    const std::string clip = lesson("clip.DLL", "SDR.DLL");
+    // libmpv refuses to start with an option it does not know.
+    Session& s = session({{"no-such-option", "yes"}});
+    mpvrt::MpvPlayer& player = *s.player;
+    EXPECT_FALSE(player.hasEngine());
+    EXPECT_EQ(player.statusText(), kNoPlayer);
+    auto* status = player.findChild<QLabel*>("status");
+    auto* playPause = player.findChild<QAbstractButton*>("playPause");
+    ASSERT_TRUE(status && playPause);
+    EXPECT_TRUE(status->text().endsWith(kNoPlayer));
+
+    player.setSource(clip);
+    EXPECT_THROW(player.play(), form::RuntimeError);
+    EXPECT_THROW(player.setLoop(true), form::RuntimeError);
+    EXPECT_FALSE(playPause->isEnabled());
+    playPause->click();
+    QApplication::processEvents();
+    EXPECT_EQ(player.statusText(), kNoPlayer);
+    EXPECT_TRUE(player.isIdle());
+}
+
+// An engine whose loads can be refused, as libmpv refuses them once it is
+// shutting down.
+class RefusingEngine : public mpvrt::MpvEngine {
+public:
+    using MpvEngine::MpvEngine;
+    std::int64_t load(const std::string& hostPath) override {
+        if (refuse)
+            throw form::RuntimeError("refused");
+        return MpvEngine::load(hostPath);
+    }
+    bool refuse = false;
+};
+
+TEST_F(PlayerTest, ARefusedLoadIsShownAndNeverEscapesIntoQt) {
+    const std::string clip = lesson("clip.DLL", "SDR.DLL");
+    RefusingEngine* engine = nullptr;
+    Session& s = session({}, [&](const mpvrt::Options& options) {
+        auto made = std::make_unique<RefusingEngine>(options);
+        engine = made.get();
+        return made;
+    });
+    auto* playPause = s.player->findChild<QAbstractButton*>("playPause");
+    ASSERT_TRUE(playPause && engine);
+    s.play(clip);
+    ASSERT_TRUE(s.waitForEnd());
+
+    engine->refuse = true;
+    playPause->click();
+    QApplication::processEvents();
+    EXPECT_EQ(s.player->statusText(), kUnplayable + QStringLiteral(": SDR.DLL"));
+    // The service reports it, for the caller's resume-next.
+    EXPECT_THROW(s.player->play(), form::RuntimeError);
+
+    engine->refuse = false;
+    s.ends.clear();
+    playPause->click();
+    ASSERT_TRUE(s.waitForEnd());
+    EXPECT_EQ(s.ends, std::vector{EndReason::Eof});
+    EXPECT_EQ(s.player->statusText(), QStringLiteral("SDR.DLL"));
 }
 
 void press(QWidget* target, Qt::Key key) {
@@ -545,6 +854,86 @@ TEST_F(PlayerTest, SeekBarSeeksFromTheKeyboard) {
     press(playPause, Qt::Key_Space);
     ASSERT_TRUE(s.waitForEnd());
     EXPECT_EQ(s.ends, std::vector{EndReason::Eof});
+}
+
+TEST_F(PlayerTest, AtItsEndALessonKeepsItsLengthAndPositionOnShow) {
+    const std::string longLesson = lesson("long.DLL", "LONG.DLL");
+    Session& s = session();
+    auto* seek = s.player->findChild<QSlider*>("seek");
+    auto* elapsed = s.player->findChild<QLabel*>("elapsed");
+    auto* total = s.player->findChild<QLabel*>("total");
+    ASSERT_TRUE(seek && elapsed && total);
+    s.play(longLesson);
+    ASSERT_TRUE(s.waitForEnd());
+    EXPECT_TRUE(waitFor([&] { return total->text() == "1:00" && elapsed->text() == "1:00"; }))
+        << elapsed->text().toStdString() << " / " << total->text().toStdString();
+    EXPECT_GE(seek->maximum(), 59000);
+    EXPECT_EQ(seek->value(), seek->maximum());
+    EXPECT_EQ(s.player->statusText(), QStringLiteral("LONG.DLL"));
+}
+
+TEST(TransportPanelTest, SeekBarMovesOnceASecondOfPosition) {
+    mpvrt::TransportPanel panel;
+    auto* seek = panel.findChild<QSlider*>("seek");
+    auto* elapsed = panel.findChild<QLabel*>("elapsed");
+    ASSERT_TRUE(seek && elapsed);
+    std::vector<int> values;
+    QObject::connect(seek, &QSlider::valueChanged, [&](int value) { values.push_back(value); });
+    // Ten seconds reported twenty times a second, as libmpv does.
+    for (int i = 0; i <= 200; ++i) {
+        panel.showTimes(i / 20.0, 10.0, true);
+        if (i % 20 == 10) {
+            EXPECT_EQ(elapsed->text(), QStringLiteral("0:0%1").arg(i / 20));
+        }
+    }
+    // Seconds 1 to 9, then the end.
+    ASSERT_EQ(values.size(), 10u);
+    EXPECT_EQ(values.front(), 1000);
+    EXPECT_EQ(values.back(), 10000);
+    EXPECT_EQ(elapsed->text(), QStringLiteral("0:10"));
+    // A seek shows at once, to another second or back.
+    panel.showTimes(3.5, 10.0, true);
+    EXPECT_EQ(seek->value(), 3500);
+    EXPECT_EQ(elapsed->text(), QStringLiteral("0:03"));
+}
+
+void mouse(QWidget* target, QEvent::Type type, double x, Qt::MouseButtons held) {
+    const QPointF at(x, target->height() / 2.0);
+    QMouseEvent event(type, at, target->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      held, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+TEST_F(PlayerTest, SeekBarJumpsToTheClickAndFollowsADrag) {
+    const std::string longLesson = lesson("long.DLL", "LONG.DLL");
+    Session& s = session();
+    s.player->resize(393, 97);
+    s.player->show();
+    auto* playPause = s.player->findChild<QAbstractButton*>("playPause");
+    auto* seek = s.player->findChild<QSlider*>("seek");
+    ASSERT_TRUE(playPause && seek);
+    // Paused as soon as it starts, before the fast output has played it out.
+    QObject::connect(s.player.get(), &mpvrt::MpvPlayer::fileStarted, playPause, [&] { playPause->click(); });
+    s.play(longLesson);
+    ASSERT_TRUE(waitFor([&] { return s.player->isPaused() && s.player->duration() > 59 && seek->isEnabled(); }));
+    const double width = seek->width();
+    auto near = [&](double seconds) {
+        return waitFor([&] { return std::abs(s.player->position() - seconds) < 4; });
+    };
+
+    mouse(seek, QEvent::MouseButtonPress, 0.75 * width, Qt::LeftButton);
+    mouse(seek, QEvent::MouseButtonRelease, 0.75 * width, Qt::NoButton);
+    EXPECT_TRUE(near(45)) << s.player->position();
+
+    mouse(seek, QEvent::MouseButtonPress, 0.25 * width, Qt::LeftButton);
+    EXPECT_TRUE(near(15)) << s.player->position();
+    mouse(seek, QEvent::MouseMove, 0.5 * width, Qt::LeftButton);
+    EXPECT_TRUE(near(30)) << "while held: " << s.player->position();
+    mouse(seek, QEvent::MouseMove, 0.1 * width, Qt::LeftButton);
+    EXPECT_TRUE(near(6)) << "while held: " << s.player->position();
+    EXPECT_TRUE(seek->isSliderDown());
+    mouse(seek, QEvent::MouseButtonRelease, 0.1 * width, Qt::NoButton);
+    EXPECT_TRUE(s.player->isPaused());
 }
 
 TEST_F(PlayerTest, ControlsFitTheRectangleAndReadLeftToRight) {
