@@ -31,6 +31,7 @@ public:
     ~MpvPlayer() override;
 
     bool hasEngine() const { return engine_ != nullptr; }
+
     void setSource(const std::string& path) override;
     void play() override;
     void setLoop(bool on) override;
