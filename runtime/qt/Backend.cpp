@@ -247,7 +247,7 @@ void Backend::repaintWindowless(form::Control& c, form::Prop p) {
     }
     // Only where nothing lies above it: a control higher in the stacking
     // order would be dragged along.
-    QRegion area = QRegion(was | now) & host->rect();
+    QRegion area = QRegion(was | now) & host->rect().adjusted(inset, inset, -inset, -inset);
     for (form::Control* k : c.parent()->children()) {
         if (k == &c) break;
         if (form::isWindowless(k->kind()) && k->Visible.raw()) area -= pixelRect(*k).translated(inset, inset);
