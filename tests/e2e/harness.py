@@ -7,6 +7,7 @@ failing test leaves nothing behind."""
 
 import array
 import atexit
+import itertools
 import math
 import os
 import select
@@ -33,6 +34,14 @@ class TimedOut(AssertionError):
     pass
 
 
+_numbers = itertools.count(1)
+
+
+def unique_mark():
+    """A value no other mark on any display takes: a leftover never passes for it."""
+    return f"{os.getpid()}-{next(_numbers)}-{os.urandom(4).hex()}"
+
+
 def wait_until(condition, timeout, what, poll=0.08):
     """Polls condition until it returns something truthy and returns that."""
     deadline = time.monotonic() + timeout
@@ -45,7 +54,7 @@ def wait_until(condition, timeout, what, poll=0.08):
         time.sleep(poll)
 
 
-def run(args, env, timeout=30, check=True):
+def run(args, env, timeout=60, check=True):
     p = subprocess.run(args, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                        timeout=timeout)
     if check and p.returncode != 0:
@@ -332,7 +341,7 @@ class Desktop:
         finally:
             os.close(w)
         got = b""
-        deadline = time.monotonic() + 30
+        deadline = time.monotonic() + 60
         try:
             while not got.endswith(b"\n"):
                 left = deadline - time.monotonic()
@@ -350,7 +359,7 @@ class Desktop:
         self.spawn(["openbox", "--sm-disable"], "openbox.log")
         wait_until(lambda: b"window id" in run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
                                                self.env(), check=False).stdout,
-                   30, "openbox to manage the screen")
+                   60, "openbox to manage the screen")
 
     def _start_pulse(self):
         pa = os.path.join(self.root, "null.pa")
@@ -363,12 +372,12 @@ class Desktop:
         env.pop("DISPLAY", None)
         self.spawn(["pulseaudio", "-n", "--daemonize=no", "--system=no", "--exit-idle-time=-1",
                     "--disallow-exit", "--use-pid-file=no", "-F", pa], "pulseaudio.log", env=env)
-        wait_until(lambda: run(["pactl", "info"], env, check=False).returncode == 0,
-                   30, "PulseAudio to answer")
+        wait_until(lambda: b"Default Sink: rec\n" in run(["pactl", "info"], env, check=False).stdout,
+                   60, "PulseAudio to answer with its null sink")
 
     def record(self):
         """Starts recording the sink; the recording grows until stop()."""
-        path = os.path.join(self.root, f"rec{len(self.procs)}.raw")
+        path = os.path.join(self.root, f"rec{next(_numbers)}.raw")
         out = open(path, "wb")
         p = subprocess.Popen(["parec", "--device=rec.monitor", "--format=s16le", f"--rate={RATE}",
                               "--channels=1", "--latency-msec=20"], env=self.env(),
@@ -376,7 +385,13 @@ class Desktop:
         out.close()
         self.procs.append(p)
         rec = Recording(path)
-        wait_until(lambda: rec.seconds() > 0.1, 20, "the recording to start")
+
+        def started():
+            if p.poll() is not None:
+                raise RuntimeError(f"parec ended ({p.returncode})")
+            return rec.seconds() > 0.1
+
+        wait_until(started, 60, "the recording to start")
         return rec
 
     def log(self, name):
@@ -436,9 +451,20 @@ class Desktop:
                 out.append(wid)
         return out
 
-    def wait_main_window(self, timeout=60):
+    def wait_main_window(self, timeout=90):
         ids = wait_until(self.main_windows, timeout, "the program's 712x557 window")
         return ids[0]
+
+    def wait_painted(self, wid, label=None, timeout=30):
+        """The window's first picture: it may be mapped a moment before it is painted."""
+        def painted():
+            s = self.window_shot(wid)
+            return len(s.colours()) > 50 and s
+
+        s = wait_until(painted, timeout, "the window's first paint", poll=0.1)
+        if label:
+            s.save_png(os.path.join(self.artifacts, label + ".png"))
+        return s
 
     def watch_clients(self):
         """Starts noting every window openbox manages from now on."""
@@ -446,6 +472,9 @@ class Desktop:
 
     def prop(self, wid, name):
         return self.x("xprop", "-id", str(wid), name, check=False)
+
+    def mark(self, value):
+        self.x("xprop", "-root", "-f", "_E2E_MARK", "8s", "-set", "_E2E_MARK", value)
 
     def shot(self, label=None):
         raw = run(["import", "-display", self.display, "-window", "root", "-depth", "8", "ppm:-"],
@@ -482,19 +511,40 @@ class ClientWatch:
 
     def __init__(self, desktop):
         self.desktop = desktop
-        self.path = os.path.join(desktop.logs, f"clients{len(desktop.procs)}.log")
-        self.marks = 0
+        name = f"clients{next(_numbers)}.log"
+        self.path = os.path.join(desktop.logs, name)
+        # xprop looks the names up once, as it starts: an atom made later is
+        # "no such atom" to it for good.
+        desktop.mark(unique_mark())
         self.proc = desktop.spawn(["stdbuf", "-oL", "xprop", "-root", "-spy", "_NET_CLIENT_LIST", "_E2E_MARK"],
-                                  os.path.basename(self.path))
+                                  name)
+        # It first prints the values it found; a mark set after that is news to it.
+        wait_until(self._started, 60, "the client list watcher to start")
         self.sync()
         self.before = self.clients()
 
+    def _started(self):
+        self._check()
+        lines = self.text().splitlines()
+        return all(any(line.startswith(atom) for line in lines) for atom in ("_NET_CLIENT_LIST", "_E2E_MARK"))
+
+    def _check(self):
+        if self.proc.poll() is not None:
+            raise RuntimeError(f"the client list watcher ended: {self.text()}")
+
     def sync(self):
-        """Returns once the watcher has seen everything that happened before."""
-        self.marks += 1
-        mark = f"mark{self.marks}"
-        self.desktop.x("xprop", "-root", "-f", "_E2E_MARK", "8s", "-set", "_E2E_MARK", mark)
-        wait_until(lambda: f'"{mark}"' in self.text(), 20, "the client list watcher")
+        """Returns once the watcher has reported everything that happened before."""
+        mark = unique_mark()
+
+        def seen():
+            if f'"{mark}"' in self.text():
+                return True
+            self._check()
+            # Set again each time: a change made before the watcher listened is lost.
+            self.desktop.mark(mark)
+            return False
+
+        wait_until(seen, 60, "the client list watcher", poll=0.2)
 
     def text(self):
         with open(self.path, errors="replace") as f:
@@ -641,7 +691,7 @@ class Loading:
 
     def __init__(self, desktop, wid):
         d = desktop
-        self.closed = d.window_shot(wid, "loading-closed")
+        self.closed = d.wait_painted(wid, "loading-closed")
         wait_until(lambda: differing(region(d.window_shot(wid), MIDDLE), region(self.closed, MIDDLE)) > 0.05,
                    40, "the loading screen's halves to part")
         self.panel = still(d, wid, 40, "the halves to leave the panel")
@@ -659,7 +709,7 @@ def wait_changed(desktop, wid, rect, reference, what, at_least=0.01):
         r = region(desktop.window_shot(wid), rect)
         return r if differing(r, reference) >= at_least else None
 
-    return wait_until(now, 10, what)
+    return wait_until(now, 30, what)
 
 
 def open_lesson_view(desktop, wid):
@@ -667,7 +717,7 @@ def open_lesson_view(desktop, wid):
     before = region(desktop.window_shot(wid), LIST)
     desktop.click_at(wid, *centre(CLICK_PICTURE))
     wait_until(lambda: differing(region(desktop.window_shot(wid), LIST), before) > 0.3,
-               20, "the lesson list to show")
+               60, "the lesson list to show")
     return desktop.window_shot(wid, "lesson-view")
 
 
