@@ -2,8 +2,9 @@
 sink, driven with xdotool and read back through screenshots, window
 properties and the sink's recording.
 
-Every process is started in a session of its own and ended by its id, so a
-failing test leaves nothing behind."""
+Every process is started in a session of its own and ended by its id, and
+every folder is removed, so a failing test leaves nothing behind; a watchman
+clears up after a test process that is killed."""
 
 import array
 import atexit
@@ -21,6 +22,8 @@ import time
 import unittest
 import zlib
 
+from watchman import Watchman, remove_x_leftovers
+
 PROGRAM = os.environ.get("OLVARIN_PROGRAM", "")
 FIXTURES = os.environ.get("OLVARIN_MAKE_FIXTURES", "")
 ARTIFACTS = os.environ.get("OLVARIN_E2E_ARTIFACTS", "")
@@ -35,6 +38,7 @@ class TimedOut(AssertionError):
 
 
 _numbers = itertools.count(1)
+_watchman = Watchman()
 
 
 def unique_mark():
@@ -55,11 +59,17 @@ def wait_until(condition, timeout, what, poll=0.08):
 
 
 def run(args, env, timeout=60, check=True):
-    p = subprocess.run(args, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                       timeout=timeout)
+    """Runs a command to its end, in a group of its own that the watchman knows."""
+    with subprocess.Popen(args, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, start_new_session=True) as p:
+        _watchman.group(p.pid)
+        try:
+            out, err = p.communicate(timeout=timeout)
+        finally:
+            end_group(p)
     if check and p.returncode != 0:
-        raise RuntimeError(f"{args[0]} failed ({p.returncode}): {p.stderr.decode(errors='replace')}")
-    return p
+        raise RuntimeError(f"{args[0]} failed ({p.returncode}): {err.decode(errors='replace')}")
+    return subprocess.CompletedProcess(args, p.returncode, out, err)
 
 
 # ---- pictures ----
@@ -256,10 +266,10 @@ _desktops = []
 
 
 @atexit.register
-def _stop_all():
+def _clean_all():
     # An interrupted run still ends what it started.
     for d in _desktops:
-        d.stop()
+        d.cleanup()
 
 
 class Desktop:
@@ -268,25 +278,31 @@ class Desktop:
     def __init__(self, name):
         self.name = name
         self.procs = []
-        _desktops.append(self)
+        self.cleaned = False
+        self.display = None
         self.root = tempfile.mkdtemp(prefix=f"olvarin-e2e-{name}-")
+        _desktops.append(self)
+        _watchman.folder(self.root)
         self.home = os.path.join(self.root, "home")
         self.runtime = os.path.join(self.root, "runtime")
         self.bin = os.path.join(self.root, "bin")
         self.drive_c = os.path.join(self.root, "drive_c")
         self.logs = os.path.join(self.root, "logs")
-        for d in (self.home, self.bin, self.drive_c, self.logs):
-            os.makedirs(d)
-        os.mkdir(self.runtime, 0o700)
-        os.chmod(self.runtime, 0o700)
         self.opened = os.path.join(self.root, "opened.txt")
+        self.pulse_socket = os.path.join(self.runtime, "pulse", "native")
         # Screenshots and logs of the last run, kept for a look after a failure.
         self.artifacts = os.path.join(ARTIFACTS, name) if ARTIFACTS else os.path.join(self.root, "shots")
-        shutil.rmtree(self.artifacts, ignore_errors=True)
-        os.makedirs(self.artifacts)
-        self.display = None
-        self.pulse_socket = os.path.join(self.runtime, "pulse", "native")
-        self._stand_in_opener()
+        try:
+            for d in (self.home, self.bin, self.drive_c, self.logs):
+                os.makedirs(d)
+            os.mkdir(self.runtime, 0o700)
+            os.chmod(self.runtime, 0o700)
+            shutil.rmtree(self.artifacts, ignore_errors=True)
+            os.makedirs(self.artifacts)
+            self._stand_in_opener()
+        except BaseException:
+            self.cleanup()
+            raise
 
     def _stand_in_opener(self):
         # Qt hands web addresses to xdg-open; this one only notes them.
@@ -321,6 +337,7 @@ class Desktop:
                              stderr=subprocess.STDOUT, start_new_session=True, **kw)
         out.close()
         self.procs.append(p)
+        _watchman.group(p.pid)
         return p
 
     def start(self):
@@ -329,15 +346,16 @@ class Desktop:
             self._start_wm()
             self._start_pulse()
         except BaseException:
-            self.stop()
+            self.cleanup()
             raise
         return self
 
     def _start_x(self):
         r, w = os.pipe()
         try:
-            self.spawn(["Xvfb", "-displayfd", str(w), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
-                        "-nolisten", "tcp", "-noreset"], "xvfb.log", pass_fds=(w,))
+            self.x_server = self.spawn(["Xvfb", "-displayfd", str(w), "-screen", "0",
+                                        f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp", "-noreset"],
+                                       "xvfb.log", pass_fds=(w,))
         finally:
             os.close(w)
         got = b""
@@ -354,6 +372,7 @@ class Desktop:
         finally:
             os.close(r)
         self.display = ":" + got.decode().strip()
+        _watchman.x_server(self.display[1:], self.x_server.pid)
 
     def _start_wm(self):
         self.spawn(["openbox", "--sm-disable"], "openbox.log")
@@ -384,6 +403,7 @@ class Desktop:
                              stdout=out, stderr=subprocess.DEVNULL, start_new_session=True)
         out.close()
         self.procs.append(p)
+        _watchman.group(p.pid)
         rec = Recording(path)
 
         def started():
@@ -405,12 +425,18 @@ class Desktop:
         for p in reversed(self.procs):
             end_group(p)
         self.procs = []
+        if self.display and self.x_server.returncode == -signal.SIGKILL:
+            remove_x_leftovers(self.display[1:], self.x_server.pid)
 
     def cleanup(self):
         self.stop()
-        if ARTIFACTS:
+        if self.cleaned:
+            return
+        if ARTIFACTS and os.path.isdir(self.logs):
             shutil.copytree(self.logs, os.path.join(self.artifacts, "logs"), dirs_exist_ok=True)
         shutil.rmtree(self.root, ignore_errors=True)
+        _watchman.removed(self.root)
+        self.cleaned = True
 
     # ---- X ----
 
@@ -563,19 +589,19 @@ class ClientWatch:
         return self.clients() - self.before
 
 
-def end_group(p, grace=5):
-    if p.poll() is not None:
-        return
-    for sig in (signal.SIGTERM, signal.SIGKILL):
-        try:
-            os.killpg(p.pid, sig)
-        except ProcessLookupError:
-            pass
-        try:
-            p.wait(grace)
-            return
-        except subprocess.TimeoutExpired:
-            continue
+def end_group(p, grace=10):
+    if p.poll() is None:
+        for sig in (signal.SIGTERM, signal.SIGKILL):
+            try:
+                os.killpg(p.pid, sig)
+            except ProcessLookupError:
+                pass
+            try:
+                p.wait(grace)
+                break
+            except subprocess.TimeoutExpired:
+                continue
+    _watchman.ended(p.pid)
 
 
 class Program:
@@ -723,6 +749,16 @@ def open_lesson_view(desktop, wid):
 
 # ---- running a scenario file ----
 
+class Terminated(KeyboardInterrupt):
+    """SIGTERM or SIGHUP: unlike SystemExit, unittest lets it end the run."""
+
+
+def _terminate(signum, frame):
+    for sig in (signal.SIGTERM, signal.SIGHUP):
+        signal.signal(sig, signal.SIG_IGN)  # the clean-up is not cut short again
+    raise Terminated(signal.Signals(signum).name)
+
+
 class DesktopTest(unittest.TestCase):
     """A test class sharing one desktop among its tests."""
 
@@ -790,9 +826,15 @@ class ProgramScenario(Scenario):
 
 
 def main():
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
-    result = unittest.main(exit=False, verbosity=2).result
+    for sig in (signal.SIGTERM, signal.SIGHUP):
+        signal.signal(sig, _terminate)
     name = os.path.basename(sys.argv[0])
+    try:
+        result = unittest.main(exit=False, verbosity=2).result
+    except Terminated as e:
+        _clean_all()
+        print(f"==== E2E {name}: ENDED by {e} ====", flush=True)
+        sys.exit(143)
     skipped_all = len(result.skipped) >= max(1, result.testsRun)
     if not result.wasSuccessful() or (result.testsRun == 0 and not result.skipped):
         verdict, code = "FAILED", 1
