@@ -1,10 +1,12 @@
 """Start-up: the window's place and look, and one copy at a time."""
 
-import harness
-from harness import HEIGHT, WIDTH, Program, end_group, wait_until
+from layout import HEIGHT, WIDTH
+from processes import TimedOut, end_group, wait_until
+from program import Program
+from scenario import DesktopTest, main
 
 
-class Startup(harness.DesktopTest):
+class Startup(DesktopTest):
     def start(self, log):
         p = Program(self.desktop, log=log)
         self.addCleanup(end_group, p.proc)
@@ -47,7 +49,7 @@ class Startup(harness.DesktopTest):
 
         try:
             wait_until(nine_ended, 120, "nine of ten copies to end")
-        except harness.TimedOut:
+        except TimedOut:
             self.fail(f"{sum(c.alive() for c in copies)} of ten copies still run")
         running = [c for c in copies if c.alive()]
         self.assertEqual(len(running), 1, "copies still running")
@@ -61,4 +63,4 @@ class Startup(harness.DesktopTest):
 
 
 if __name__ == "__main__":
-    harness.main()
+    main()
