@@ -3,9 +3,11 @@ recorded from the null sink, each lesson a tone of its own."""
 
 import os
 
-import harness
-from harness import (CLICK_PICTURE, LIST, PLAYER, REPEAT_BOX, Loading, centre, differing, diff_bbox, needed,
-                     region, wait_until)
+from layout import CLICK_PICTURE, LIST, PLAYER, REPEAT_BOX, Loading, centre, open_lesson_view, region
+from pictures import diff_bbox, differing
+from processes import wait_until
+from program import install_lesson, make_fixture_set, make_lesson
+from scenario import ProgramScenario, main, needed
 
 TONES = (300, 400, 500, 1000)
 NOW_PLAYING = (0, 396, 300, 422)  # the labels left of the player
@@ -23,15 +25,15 @@ ROWS = {
 MISSING_ROW = 3
 
 
-class Lessons(harness.ProgramScenario):
+class Lessons(ProgramScenario):
     @classmethod
     def prepare(cls):
         d = cls.desktop
         fixtures = os.path.join(d.root, "fixtures")
-        harness.make_fixture_set(fixtures)
-        harness.make_lesson(1.5, os.path.join(fixtures, "short.DLL"))
+        make_fixture_set(fixtures)
+        make_lesson(1.5, os.path.join(fixtures, "short.DLL"))
         for row, (name, _, spelling) in ROWS.items():
-            harness.install_lesson(d.drive_c, row, os.path.join(fixtures, name), spelling)
+            install_lesson(d.drive_c, row, os.path.join(fixtures, name), spelling)
         cls.rec = d.record()
 
     # ---- helpers ----
@@ -72,7 +74,7 @@ class Lessons(harness.ProgramScenario):
 
     @needed
     def test_2_click_picture_opens_lesson_view(self):
-        view = type(self).view = harness.open_lesson_view(self.desktop, self.wid)
+        view = type(self).view = open_lesson_view(self.desktop, self.wid)
         closed = type(self).loading.closed
         # The loading screen had covered the toolbar and the status bar.
         for name, rect in (("toolbar", TOOLBAR), ("status bar", STATUS_BAR)):
@@ -149,4 +151,4 @@ class Lessons(harness.ProgramScenario):
 
 
 if __name__ == "__main__":
-    harness.main()
+    main()

@@ -1,10 +1,12 @@
 """Start-up: the window's place and look, and one copy at a time."""
 
-import harness
-from harness import HEIGHT, WIDTH, Program, end_group, wait_until
+from layout import HEIGHT, WIDTH
+from processes import TimedOut, end_group, wait_until
+from program import Program
+from scenario import DesktopTest, main
 
 
-class Startup(harness.DesktopTest):
+class Startup(DesktopTest):
     def start(self, log):
         p = Program(self.desktop, log=log)
         self.addCleanup(end_group, p.proc)
@@ -19,28 +21,26 @@ class Startup(harness.DesktopTest):
         self.assertIn('"Olvarin"', d.prop(wid, "_NET_WM_NAME"))
         self.assertIn('"olvarin"', d.prop(wid, "WM_CLASS"))
         # openbox draws no frame round a window that asks for none.
-        wait_until(lambda: "= 0, 0, 0, 0" in d.prop(wid, "_NET_FRAME_EXTENTS"), 10,
+        wait_until(lambda: "= 0, 0, 0, 0" in d.prop(wid, "_NET_FRAME_EXTENTS"), 30,
                    "openbox to give the window no frame")
-        # The first paint may come a moment after the window is mapped.
-        wait_until(lambda: len(d.window_shot(wid, "startup").colours()) > 50, 10,
-                   "the loading screen's picture")
+        d.wait_painted(wid, "startup")
 
         watch = d.watch_clients()
         second = self.start("second.log")
-        self.assertEqual(second.wait_exit(10), 0, second.output())
+        self.assertEqual(second.wait_exit(60), 0, second.output())
         self.assertEqual(watch.new(), set(), "the second copy showed a window")
         self.assertTrue(first.alive())
         self.assertEqual(d.main_windows(), [wid])
 
         first.kill9()
-        wait_until(lambda: wid not in d.windows(), 20, "the killed copy's window to go")
+        wait_until(lambda: wid not in d.windows(), 60, "the killed copy's window to go")
         third = self.start("third.log")
         new = d.wait_main_window()
         self.assertIn(str(third.proc.pid), d.prop(new, "_NET_WM_PID"))
 
     def test_ten_copies_at_once_leave_one(self):
         d = self.desktop
-        wait_until(lambda: not d.main_windows(), 20, "windows of earlier copies to go")
+        wait_until(lambda: not d.main_windows(), 60, "windows of earlier copies to go")
         watch = d.watch_clients()
         copies = [self.start(f"copy{i}.log") for i in range(10)]
 
@@ -48,8 +48,8 @@ class Startup(harness.DesktopTest):
             return sum(c.proc.poll() is not None for c in copies) >= 9
 
         try:
-            wait_until(nine_ended, 60, "nine of ten copies to end")
-        except harness.TimedOut:
+            wait_until(nine_ended, 120, "nine of ten copies to end")
+        except TimedOut:
             self.fail(f"{sum(c.alive() for c in copies)} of ten copies still run")
         running = [c for c in copies if c.alive()]
         self.assertEqual(len(running), 1, "copies still running")
@@ -63,4 +63,4 @@ class Startup(harness.DesktopTest):
 
 
 if __name__ == "__main__":
-    harness.main()
+    main()

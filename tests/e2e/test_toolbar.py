@@ -1,9 +1,10 @@
 """The toolbar's buttons, the running-time clock, the credits line, and
 leaving through the exit button's question."""
 
-import harness
-from harness import (TOOLBAR_KEYS, Loading, centre, differing, needed, region, toolbar_button,
-                     wait_until, whitish)
+from layout import TOOLBAR_KEYS, Loading, centre, open_lesson_view, region, toolbar_button
+from pictures import differing, whitish
+from processes import wait_until
+from scenario import ProgramScenario, main, needed
 
 CLOCK = (56, 445, 118, 464)
 MINIMISE = (616, 0, 616 + 65, 41)
@@ -20,7 +21,7 @@ def coloured(r, g, b):
     return max(r, g, b) - min(r, g, b) > 60
 
 
-class Toolbar(harness.ProgramScenario):
+class Toolbar(ProgramScenario):
     def credits_text(self):
         """Bounding box of the credits line's white text in its strip, or None."""
         return region(self.shot(), CREDITS).bbox(whitish)
@@ -31,7 +32,7 @@ class Toolbar(harness.ProgramScenario):
     @needed
     def test_1_lesson_view_opens(self):
         Loading(self.desktop, self.wid)
-        harness.open_lesson_view(self.desktop, self.wid)
+        open_lesson_view(self.desktop, self.wid)
 
     def test_2_credits_line_slides_from_the_click_on(self):
         first = wait_until(self.credits_text, 10, "the credits line to show")
@@ -119,4 +120,4 @@ class Toolbar(harness.ProgramScenario):
 
 
 if __name__ == "__main__":
-    harness.main()
+    main()

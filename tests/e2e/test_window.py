@@ -3,9 +3,10 @@ about panel and the site button hand their addresses to the desktop."""
 
 import os
 
-import harness
-from harness import (BACKGROUND_SPOT, LIST, Loading, centre, differing, needed, region,
-                     toolbar_button, wait_until)
+from layout import BACKGROUND_SPOT, HEIGHT, LIST, WIDTH, Loading, centre, open_lesson_view, region, toolbar_button
+from pictures import differing
+from processes import TimedOut, wait_until
+from scenario import ProgramScenario, main, needed
 
 SITE_HOME = f"http://{os.environ['OLVARIN_SITE_HOST']}/"
 SITE_PAGE = f"http://{os.environ['OLVARIN_SITE_HOST']}/subject2.asp?lang=ar&parent_id=599&sub_id=9347"
@@ -16,7 +17,7 @@ HELP_CLOSE = (722, 482, 771, 523)
 MINIMISE_ICON = (648, 8, 664, 24)
 
 
-class Window(harness.ProgramScenario):
+class Window(ProgramScenario):
     def place(self):
         i = self.desktop.info(self.wid)
         return (i["x"], i["y"])
@@ -25,7 +26,7 @@ class Window(harness.ProgramScenario):
         try:
             wait_until(lambda: self.place() == want, 10, what)
             return
-        except harness.TimedOut:
+        except TimedOut:
             pass
         self.fail(f"after {what} the window is at {self.place()}, not {want}")
 
@@ -67,7 +68,7 @@ class Window(harness.ProgramScenario):
 
     @needed
     def test_4_lesson_view_opens(self):
-        harness.open_lesson_view(self.desktop, self.wid)
+        open_lesson_view(self.desktop, self.wid)
 
     def test_5_drag_the_lesson_view_background(self):
         # Below the picture beside the list and left of the repeat box's text:
@@ -97,12 +98,12 @@ class Window(harness.ProgramScenario):
         d.click_at(self.wid, *centre(toolbar_button("help")))
         # Step by step, not at one go.
         self.assertGreater(len(self.widths_until(802, "the window to widen to 802")), 3)
-        self.assertEqual(d.info(self.wid)["h"], harness.HEIGHT)
+        self.assertEqual(d.info(self.wid)["h"], HEIGHT)
         wide = self.shot("help")
         for name, rect in (("stop", HELP_STOP), ("close", HELP_CLOSE)):
             self.assertGreater(len(region(wide, rect).colours()), 4, f"the help panel's {name} button is blank")
         d.click_at(self.wid, *centre(HELP_CLOSE))
-        self.assertGreater(len(self.widths_until(harness.WIDTH, "the window to narrow to 712")), 3)
+        self.assertGreater(len(self.widths_until(WIDTH, "the window to narrow to 712")), 3)
         wait_until(lambda: differing(region(self.shot(), LIST), before) < 0.01, 10,
                    "the help panel to leave the lesson list")
 
@@ -131,4 +132,4 @@ class Window(harness.ProgramScenario):
 
 
 if __name__ == "__main__":
-    harness.main()
+    main()

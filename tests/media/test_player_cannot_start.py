@@ -6,14 +6,17 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
-import harness  # noqa: E402
-from harness import PLAYER, Loading, Program, differing, end_group, open_lesson_view, region, wait_until  # noqa: E402
+from layout import PLAYER, Loading, open_lesson_view, region  # noqa: E402
+from pictures import differing  # noqa: E402
+from processes import end_group, wait_until  # noqa: E402
+from program import Program  # noqa: E402
+from scenario import DesktopTest, main  # noqa: E402
 
 SHIM = os.environ.get("OLVARIN_FAILING_MPV", "")
 WARNING = "olvarin.player: the player could not start"
 
 
-class PlayerCannotStart(harness.DesktopTest):
+class PlayerCannotStart(DesktopTest):
     def start(self, step):
         if not os.access(SHIM, os.R_OK):
             self.skipTest("no libmpv stand-in: set OLVARIN_FAILING_MPV")
@@ -41,4 +44,4 @@ class PlayerCannotStart(harness.DesktopTest):
 
 
 if __name__ == "__main__":
-    harness.main()
+    main()
