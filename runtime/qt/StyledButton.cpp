@@ -1,5 +1,6 @@
 #include "runtime/qt/StyledButton.h"
 
+#include "runtime/form/Input.h"
 #include "runtime/qt/Backend.h"
 #include "runtime/qt/QtServices.h"
 
@@ -11,9 +12,12 @@ StyledButton::StyledButton(Backend& b, form::CommandButton& cmd, QWidget* parent
     f.setFamilies(QStringList{QString::fromStdString(cmd.FontName)} + f.families());
     f.setPointSizeF(cmd.FontSize);
     setFont(f);
+    setFocusPolicy(Qt::NoFocus);
+    setAutoDefault(false);
+    // Pointer and keys never reach the button itself; this is a press by other means.
     connect(this, &QPushButton::clicked, this, [this, &b] {
         b.beginInput();
-        if (cmd_.Press) cmd_.Press();
+        b.input().activate({&cmd_, form::NoPart});
     });
 }
 
