@@ -73,7 +73,6 @@ void Form1::design() {
     place(Check1, 6120, 5040, 255, 255, 10);
     Check1.Caption.init("Check1");
     Check1.BackColor.init(DarkRed);
-    Check1.Alignment = 1;
     Check1.Value.init(0);
     Check1.MousePointer.init(Pointer::Custom);
 
@@ -119,7 +118,7 @@ void Form1::design() {
     Toolbar1.imageList = &ImageList1;
     Toolbar1.ButtonWidth = 1590;
     Toolbar1.ButtonHeight = 780;
-    Toolbar1.MouseIcon = "hand.png";
+    Toolbar1.MousePointer.init(Pointer::Custom);
     Toolbar1.buttons = {
         {"خروج", "خروج", "خروج نهائي من البرنامج", 5},
         {"عن البرنامج", "عن البرنامج", "معلومات عن مصمم البرنامج", 3},

@@ -1,4 +1,5 @@
 #include "app/Form1.h"
+#include "runtime/form/Input.h"
 #include "runtime/mpv/MpvPlayer.h"
 #include "runtime/qt/Backend.h"
 #include "runtime/qt/QtServices.h"
@@ -15,7 +16,10 @@ int main(int argc, char** argv) {
 
     auto player = std::make_unique<mpvrt::MpvPlayer>();
     qtrt::QtShell shell;
-    qtrt::QtMessageBox messageBox;
+    qtrt::QtMessageBox box;
+    // While the question is open the window takes no input.
+    form::Modality modality;
+    form::ModalMessageBox messageBox(box, modality);
     qtrt::QtWindowSystem windowSystem;
     qtrt::QtClock clock;
     qtrt::QtTextMeasure measure;
@@ -24,7 +28,8 @@ int main(int argc, char** argv) {
     windowSystem.beforeEnd = [&player] { player.reset(); };
 
     Form1 form(services);
-    qtrt::Backend backend(form, form.timers, windowSystem, player.get());
+    form::Input input(form, &modality);
+    qtrt::Backend backend(form, form.timers, windowSystem, player.get(), &input);
     form.Load();
     if (!form.loaded()) return 0;
     form.Visible = true;

@@ -9,24 +9,6 @@ namespace form {
 
 bool isWindowless(Kind k) { return k == Kind::Image || k == Kind::Label; }
 
-const char* kindName(Kind k) {
-    switch (k) {
-    case Kind::Window: return "Window";
-    case Kind::PictureBox: return "PictureBox";
-    case Kind::Image: return "Image";
-    case Kind::Label: return "Label";
-    case Kind::ListBox: return "ListBox";
-    case Kind::CheckBox: return "CheckBox";
-    case Kind::Timer: return "Timer";
-    case Kind::Toolbar: return "Toolbar";
-    case Kind::StatusBar: return "StatusBar";
-    case Kind::ImageList: return "ImageList";
-    case Kind::CommandButton: return "CommandButton";
-    case Kind::PlayerHost: return "PlayerHost";
-    }
-    return "?";
-}
-
 Control::Control(Kind kind, std::string name, Control* parent)
     : kind_(kind), name_(std::move(name)), parent_(parent) {
     if (parent_) parent_->children_.push_back(this);
@@ -44,13 +26,10 @@ bool Control::shownOnScreen() const {
     return true;
 }
 
-std::pair<float, float> Control::windowOrigin() const {
-    float x = 0, y = 0;
-    for (const Control* c = this; c && c->parent_; c = c->parent_) {
-        x += c->Left.raw();
-        y += c->Top.raw();
-    }
-    return {x, y};
+float Control::frameTwips() const {
+    // A picture box's sunken frame is two pixels wide.
+    if (kind_ == Kind::PictureBox && static_cast<const PictureBox*>(this)->BorderStyle.raw() == 1) return 30;
+    return 0;
 }
 
 void Control::check(Prop p, Access a) const {
@@ -112,28 +91,33 @@ void Window::notify(Prop p) {
     Control::notify(p);
 }
 
-Control* Window::hitTestIn(Control& container, float x, float y) {
-    // x, y relative to the container's inner top-left.
-    auto inside = [&](Control& c) {
-        return x >= c.Left.raw() && y >= c.Top.raw() && x < c.Left.raw() + c.Width.raw() &&
-               y < c.Top.raw() + c.Height.raw();
-    };
+namespace {
+
+bool inside(const Control& c, float x, float y, float inset = 0) {
+    return x >= c.Left.raw() + inset && y >= c.Top.raw() + inset && x < c.Left.raw() + c.Width.raw() - inset &&
+           y < c.Top.raw() + c.Height.raw() - inset;
+}
+
+// x, y relative to the container's inner top-left.
+Control* hitIn(Control& container, float x, float y) {
     for (int pass = 0; pass < 2; ++pass) {
         const bool wantWindowless = pass == 1;
-        for (Control* c : container.children_) {
+        for (Control* c : container.children()) {
             if (c->kind() == Kind::Timer || c->kind() == Kind::ImageList) continue;
-            if (isWindowless(c->kind()) != wantWindowless || !c->Visible.raw() || !inside(*c)) continue;
-            if (!wantWindowless)
-                return hitTestIn(*c, x - c->Left.raw(), y - c->Top.raw());
-            return c;
+            if (isWindowless(c->kind()) != wantWindowless || !c->Visible.raw() || !inside(*c, x, y)) continue;
+            const float frame = c->frameTwips();
+            if (wantWindowless || c->children().empty() || !inside(*c, x, y, frame)) return c;
+            return hitIn(*c, x - c->Left.raw() - frame, y - c->Top.raw() - frame);
         }
     }
     return &container;
 }
 
+} // namespace
+
 Control* Window::hitTest(float x, float y) {
-    if (capture_) return capture_;
-    return hitTestIn(*this, x, y);
+    if (!(x >= 0 && y >= 0 && x < Width.raw() && y < Height.raw())) return nullptr;
+    return hitIn(*this, x, y);
 }
 
 std::vector<Control*> Window::allControls() {

@@ -24,7 +24,6 @@ enum class Kind {
 
 // Child windows stack above the windowless controls of the same parent.
 bool isWindowless(Kind k);
-const char* kindName(Kind k);
 
 enum class Prop {
     Left, Top, Width, Height, Visible, Caption, ToolTipText, BorderStyle, MousePointer,
@@ -97,15 +96,15 @@ public:
     Property<std::string> ToolTipText{*this, Prop::ToolTipText, ""};
     Property<Pointer> MousePointer{*this, Prop::MousePointer, Pointer::Default};
     int TabIndex = -1;
-    bool RightToLeft = true;
 
     // Visible itself and every container up to the window.
     bool shownOnScreen() const;
-    // Position of the control's top-left in its window's inner area, in twips.
-    std::pair<float, float> windowOrigin() const;
+    // Width of the frame between the control's edge and its inner area, where its children stand.
+    float frameTwips() const;
 
     Event Click;
     Event MouseMove;
+    Event DblClick;
 
     // Fault injection for tests: the next accesses of this kind throw.
     void failOn(Prop p, Access a) { faults_.insert({p, a}); }
@@ -167,7 +166,6 @@ public:
     Property<int> ListIndex{*this, Prop::ListIndex, -1};
     void AddItem(const std::string& text);
     const std::vector<std::string>& items() const { return items_; }
-    bool Sorted = false;
 private:
     std::vector<std::string> items_;
 };
@@ -178,7 +176,6 @@ public:
     Property<int> Value{*this, Prop::Value, 0};
     Property<std::string> Caption{*this, Prop::Caption, ""};
     Property<Color> BackColor{*this, Prop::BackColor, SysButtonFace};
-    int Alignment = 0;  // 1: box on the right
 };
 
 class Timer : public Control {
@@ -203,8 +200,6 @@ class ImageList : public Control {
 public:
     ImageList(std::string name, Control* parent) : Control(Kind::ImageList, std::move(name), parent) {}
     std::vector<std::string> images;  // resource names, index 1 first
-    int ImageWidth = 32, ImageHeight = 32;
-    Color MaskColor = 0x00C0C0C0;
 };
 
 class Toolbar : public Control {
@@ -213,8 +208,6 @@ public:
     std::vector<ToolbarButton> buttons;  // index 1 first
     ImageList* imageList = nullptr;
     float ButtonWidth = 0, ButtonHeight = 0;
-    int Align = 1;
-    std::string MouseIcon;
     // The pressed button, as the control delivers it.
     std::function<void(const ToolbarButton&)> ButtonClick;
 };
@@ -231,7 +224,6 @@ class StatusBar : public Control {
 public:
     StatusBar(std::string name, Control* parent) : Control(Kind::StatusBar, std::move(name), parent) {}
     std::vector<StatusPanel> panels;  // index 1 first
-    int Align = 2;
 };
 
 class CommandButton : public Control {
@@ -241,7 +233,6 @@ public:
     Property<std::string> Text{*this, Prop::Text, ""};
     std::string FontName = "MS Sans Serif";
     float FontSize = 8.25f;
-    int FontCharset = 178;
     Event Press;
 };
 
@@ -262,13 +253,10 @@ public:
     std::intptr_t hWnd() const;
     void setHandle(std::intptr_t h) { handle_ = h; }
 
-    // Topmost visible control under a point of the inner area (twips), or the
-    // capture holder; the window itself where nothing else lies.
+    // The topmost shown control under a point of the inner area (twips): the
+    // window itself where nothing else lies, null outside the window. A
+    // child lies only within its container's inner area.
     Control* hitTest(float x, float y);
-    // Topmost visible control under a point within one container's subtree.
-    static Control* hitTestIn(Control& container, float x, float y);
-    void setCapture(Control* c) { capture_ = c; }
-    Control* capture() const { return capture_; }
 
     // Every control of the tree, depth first in tree order.
     std::vector<Control*> allControls();
@@ -282,7 +270,6 @@ public:
     void notify(Prop p) override;
 
 private:
-    Control* capture_ = nullptr;
     std::intptr_t handle_ = 0;
     bool loaded_ = true;
 };

@@ -1,6 +1,7 @@
 #include "runtime/qt/Backend.h"
 
 #include "runtime/qt/ContainerWidget.h"
+#include "runtime/qt/InputRouter.h"
 #include "runtime/qt/ListAndCheck.h"
 #include "runtime/qt/QtServices.h"
 #include "runtime/qt/StatusBarWidget.h"
@@ -10,7 +11,10 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QLayout>
+#include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qtrt {
@@ -31,10 +35,7 @@ QRect Backend::pixelRect(const form::Control& c) {
     return QRect(l, t, px(c.Left.raw() + c.Width.raw()) - l, px(c.Top.raw() + c.Height.raw()) - t);
 }
 
-int Backend::borderOf(const form::Control& c) {
-    if (c.kind() != form::Kind::PictureBox) return 0;
-    return static_cast<const form::PictureBox&>(c).BorderStyle.raw() == 1 ? 2 : 0;
-}
+int Backend::borderOf(const form::Control& c) { return px(c.frameTwips()); }
 
 QColor Backend::color(form::Color c) const {
     if (form::isSystemColor(c)) {
@@ -50,19 +51,19 @@ QColor Backend::color(form::Color c) const {
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
-QCursor Backend::cursorFor(const form::Control& c) const {
-    const bool custom = c.MousePointer.raw() == form::Pointer::Custom || c.kind() == form::Kind::Toolbar;
-    if (custom) {
+QCursor Backend::cursorFor(form::Pointer p) const {
+    if (p == form::Pointer::Custom) {
         static const QCursor hand(QPixmap(QStringLiteral(":/assets/hand.png")), 7, 1);
         return hand;
     }
-    if (c.MousePointer.raw() == form::Pointer::SizeAll) return Qt::SizeAllCursor;
+    if (p == form::Pointer::SizeAll) return Qt::SizeAllCursor;
     return Qt::ArrowCursor;
 }
 
 Backend::Backend(form::Window& window, form::TimerQueue& timers, QtWindowSystem& windowSystem,
-                 QWidget* playerWidget)
-    : window_(window), timers_(timers), windowSystem_(windowSystem), playerWidget_(playerWidget) {
+                 QWidget* playerWidget, form::Input* input)
+    : window_(window), timers_(timers), windowSystem_(windowSystem), playerWidget_(playerWidget),
+      ownInput_(input ? nullptr : std::make_unique<form::Input>(window)), input_(input ? input : ownInput_.get()) {
     top_ = new ContainerWidget(*this, window_, nullptr);
     top_->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     top_->setWindowTitle(q(window_.Caption.raw()));
@@ -78,10 +79,10 @@ Backend::Backend(form::Window& window, form::TimerQueue& timers, QtWindowSystem&
             painted_[c] = pixelRect(*c).translated(borderOf(*c->parent()), borderOf(*c->parent()));
     window_.setObserverAll(this);
 
-    windowSystem_.onReleaseCapture = [this] {
-        window_.setCapture(nullptr);
-        pressed_ = nullptr;
-    };
+    input_->partAt = [this](const form::Control& c, float x, float y) { return partAt(c, x, y); };
+    router_ = std::make_unique<InputRouter>(*this, *input_, *windowMove_, top_);
+    input_->changed = [this] { router_->apply(); };
+    windowSystem_.onReleaseCapture = [this] { input_->releaseCapture(); };
     windowSystem_.onDrag = [this] { windowMove_->request(); };
 
     tick_.setSingleShot(true);
@@ -98,6 +99,9 @@ Backend::~Backend() {
     window_.setObserverAll(nullptr);
     windowSystem_.onReleaseCapture = nullptr;
     windowSystem_.onDrag = nullptr;
+    input_->partAt = nullptr;
+    input_->changed = nullptr;
+    router_.reset();
     if (playerWidget_) playerWidget_->setParent(nullptr);
     windowMove_.reset();
     delete top_;
@@ -126,6 +130,7 @@ void Backend::build(form::Control& parent, QWidget* parentWidget) {
         case form::Kind::PlayerHost:
             w = playerWidget_ ? playerWidget_ : new QWidget(parentWidget);
             w->setParent(parentWidget);
+            adoptPlayer(*c, w);
             break;
         default: break;
         }
@@ -134,6 +139,65 @@ void Backend::build(form::Control& parent, QWidget* parentWidget) {
         if (!c->ToolTipText.raw().empty() && c->kind() != form::Kind::PictureBox) w->setToolTip(q(c->ToolTipText.raw()));
         widgets_[c] = w;
         build(*c, w);
+    }
+}
+
+void Backend::adoptPlayer(form::Control& host, QWidget* w) {
+    // Its transport controls take the keyboard only when the model gives it them.
+    for (QWidget* k : w->findChildren<QWidget*>()) {
+        if (k->focusPolicy() & Qt::TabFocus) playerStops_.emplace_back(k);
+        k->setFocusPolicy(Qt::NoFocus);
+    }
+    w->setFocusPolicy(Qt::NoFocus);
+    input_->setStops(host, int(playerStops_.size()));
+}
+
+std::vector<QWidget*> Backend::playerStops() const {
+    std::vector<QWidget*> out;
+    for (const auto& k : playerStops_)
+        if (k) out.push_back(k);
+    if (out.empty()) return out;
+    QWidget* host = out.front()->window();
+    std::stable_sort(out.begin(), out.end(), [host](QWidget* a, QWidget* b) {
+        return a->mapTo(host, QPoint(0, 0)).x() < b->mapTo(host, QPoint(0, 0)).x();
+    });
+    return out;
+}
+
+QWidget* Backend::stopWidget(form::Target t) const {
+    if (!t.control) return nullptr;
+    QWidget* w = widgetFor(*t.control);
+    if (!w) return nullptr;
+    switch (t.control->kind()) {
+    case form::Kind::Toolbar: {
+        const auto& buttons = static_cast<ToolbarWidget*>(w)->buttons();
+        return t.part >= 0 && t.part < int(buttons.size()) ? buttons[std::size_t(t.part)] : nullptr;
+    }
+    case form::Kind::PlayerHost: {
+        const auto stops = playerStops();
+        return t.part >= 0 && t.part < int(stops.size()) ? stops[std::size_t(t.part)] : nullptr;
+    }
+    default: return w;
+    }
+}
+
+int Backend::partAt(const form::Control& c, float x, float y) const {
+    QWidget* w = widgetFor(c);
+    if (!w || w == top_) return form::NoPart;
+    const QPoint at(int(std::floor(x / TwipsPerPixel)), int(std::floor(y / TwipsPerPixel)));
+    const QPoint p = w->mapFrom(top_, at);
+    switch (c.kind()) {
+    case form::Kind::Toolbar: return static_cast<ToolbarWidget*>(w)->buttonAt(p);
+    case form::Kind::ListBox: return static_cast<ListBoxWidget*>(w)->partAt(p);
+    case form::Kind::StatusBar: return static_cast<StatusBarWidget*>(w)->panelAt(p);
+    case form::Kind::PlayerHost: {
+        const auto stops = playerStops();
+        for (std::size_t i = 0; i < stops.size(); ++i)
+            if (stops[i]->isVisible() && QRect(stops[i]->mapTo(w, QPoint(0, 0)), stops[i]->size()).contains(p))
+                return int(i);
+        return form::NoPart;
+    }
+    default: return form::NoPart;
     }
 }
 
@@ -159,6 +223,8 @@ void Backend::applyGeometry(form::Control& c) {
     const int inset = c.parent() ? borderOf(*c.parent()) : 0;
     w->setGeometry(pixelRect(c).translated(inset, inset));
     w->setVisible(c.Visible.raw());
+    if (c.kind() == form::Kind::ListBox && w->isVisible())
+        input_->setPageRows(static_cast<form::ListBox&>(c), static_cast<ListBoxWidget*>(w)->pageRows());
     if (c.kind() == form::Kind::Toolbar) {
         // The buttons end where the minimise area begins.
         int edge = w->width();
@@ -182,6 +248,7 @@ void Backend::controlChanged(form::Control& c, form::Prop p) {
                 // Only now: a native window made before its first placement
                 // keeps a stale place that later resizes would send out.
                 window_.setHandle(std::intptr_t(top_->winId()));
+                router_->apply();
             } else {
                 top_->hide();
             }
@@ -208,7 +275,12 @@ void Backend::controlChanged(form::Control& c, form::Prop p) {
     QWidget* w = widgetFor(c);
     if (!w) return;
     switch (p) {
-    case Prop::Left: case Prop::Top: case Prop::Width: case Prop::Height: case Prop::Visible: applyGeometry(c); break;
+    case Prop::Left: case Prop::Top: case Prop::Width: case Prop::Height: applyGeometry(c); break;
+    // What is shown decides what the keyboard can reach.
+    case Prop::Visible:
+        applyGeometry(c);
+        router_->apply();
+        break;
     case Prop::List: case Prop::ListIndex:
         if (auto* lw = dynamic_cast<ListBoxWidget*>(w)) lw->sync();
         break;
@@ -278,25 +350,6 @@ void Backend::rearm() {
     const std::int64_t nowUs = clock_.nsecsElapsed() / 1000;
     const std::int64_t waitMs = std::max<std::int64_t>(0, (*next - nowUs + 999) / 1000);
     tick_.start(int(waitMs));
-}
-
-void Backend::press(form::Control* c) {
-    windowMove_->pressed();
-    pressed_ = c;
-    window_.setCapture(c);
-}
-
-void Backend::move(form::Control* under, Qt::MouseButtons buttons) {
-    windowMove_->moving(buttons);
-    form::Control* target = window_.capture() ? window_.capture() : under;
-    if (target && target->MouseMove) target->MouseMove();
-}
-
-void Backend::release(form::Control* under) {
-    form::Control* pressed = pressed_;
-    pressed_ = nullptr;
-    window_.setCapture(nullptr);
-    if (pressed && pressed == under && pressed->Click) pressed->Click();
 }
 
 } // namespace qtrt

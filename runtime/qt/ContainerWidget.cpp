@@ -1,13 +1,11 @@
 #include "runtime/qt/ContainerWidget.h"
 
+#include "runtime/form/Input.h"
 #include "runtime/qt/Backend.h"
 #include "runtime/qt/QtServices.h"
 
 #include <QCloseEvent>
-#include <QHelpEvent>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QToolTip>
 #include <qdrawutil.h>
 
 namespace qtrt {
@@ -19,15 +17,8 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 ContainerWidget::ContainerWidget(Backend& b, form::Control& c, QWidget* parent)
     : QWidget(parent), b_(b), c_(c), font_(windowFont()) {
     setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-form::Control* ContainerWidget::windowlessAt(QPointF pos) const {
-    const int inset = Backend::borderOf(c_);
-    const QPoint p = pos.toPoint() - QPoint(inset, inset);
-    for (form::Control* k : c_.children())
-        if (form::isWindowless(k->kind()) && k->Visible.raw() && Backend::pixelRect(*k).contains(p)) return k;
-    return &c_;
 }
 
 void ContainerWidget::paintEvent(QPaintEvent* e) {
@@ -121,31 +112,7 @@ void ContainerWidget::paintLabel(QPainter& p, form::Label& l, const QRect& r) {
     p.drawStaticText(QPointF(x, r.top() + (r.height() - size.height()) / 2), c.layout);
 }
 
-void ContainerWidget::mousePressEvent(QMouseEvent* e) {
-    b_.beginInput();
-    if (e->button() == Qt::LeftButton) b_.press(windowlessAt(e->position()));
-}
-
-void ContainerWidget::mouseMoveEvent(QMouseEvent* e) {
-    b_.beginInput();
-    form::Control* under = windowlessAt(e->position());
-    setCursor(b_.cursorFor(*under));
-    b_.move(under, e->buttons());
-}
-
-void ContainerWidget::mouseReleaseEvent(QMouseEvent* e) {
-    b_.beginInput();
-    if (e->button() == Qt::LeftButton) b_.release(windowlessAt(e->position()));
-}
-
 bool ContainerWidget::event(QEvent* e) {
-    if (e->type() == QEvent::ToolTip) {
-        auto* he = static_cast<QHelpEvent*>(e);
-        const std::string& tip = windowlessAt(he->pos())->ToolTipText.raw();
-        if (tip.empty()) QToolTip::hideText();
-        else QToolTip::showText(he->globalPos(), q(tip), this);
-        return true;
-    }
     if (c_.kind() == form::Kind::Window) {
         auto& w = static_cast<form::Window&>(c_);
         // What the window system did, the model learns without echo.
@@ -160,10 +127,8 @@ bool ContainerWidget::event(QEvent* e) {
 
 void ContainerWidget::closeEvent(QCloseEvent* e) {
     if (c_.kind() != form::Kind::Window) return QWidget::closeEvent(e);
-    auto& w = static_cast<form::Window&>(c_);
-    w.unloadWindow();
-    if (w.loaded()) e->ignore();
-    else e->accept();
+    if (b_.input().close()) e->accept();
+    else e->ignore();
 }
 
 } // namespace qtrt

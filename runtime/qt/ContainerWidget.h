@@ -1,5 +1,6 @@
 // A window or picture box: its back colour, its picture, and the images and
-// labels that lie on it, which it paints bottom first.
+// labels that lie on it, which it paints bottom first. Its input is the
+// window model's, through the backend's router.
 #pragma once
 
 #include "runtime/form/Controls.h"
@@ -19,13 +20,8 @@ class ContainerWidget : public QWidget {
 public:
     ContainerWidget(Backend& b, form::Control& c, QWidget* parent);
 
-    form::Control* windowlessAt(QPointF pos) const;
-
 protected:
     void paintEvent(QPaintEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 

@@ -1,36 +1,18 @@
 #include "runtime/qt/ListAndCheck.h"
 
+#include "runtime/form/Input.h"
 #include "runtime/qt/Backend.h"
+
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace qtrt {
 
-ListBoxWidget::ListBoxWidget(Backend& b, form::ListBox& list, QWidget* parent)
-    : QListWidget(parent), b_(b), list_(list) {
+ListBoxWidget::ListBoxWidget(Backend&, form::ListBox& list, QWidget* parent) : QListWidget(parent), list_(list) {
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setCursor(b.cursorFor(list));
-    viewport()->setCursor(b.cursorFor(list));
-    // A changed selection, by mouse or keys, raises Click once; so does a
-    // click on the row already selected.
-    connect(this, &QListWidget::itemSelectionChanged, this, [this] {
-        const auto sel = selectedItems();
-        const int r = sel.isEmpty() ? -1 : row(sel.first());
-        if (r == list_.ListIndex.raw()) return;
-        pressChanged_ = true;
-        b_.beginInput();
-        list_.ListIndex.init(r);
-        if (list_.Click) list_.Click();
-    });
-    connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem*) {
-        if (pressChanged_) return;
-        b_.beginInput();
-        if (list_.Click) list_.Click();
-    });
+    setFocusPolicy(Qt::NoFocus);
     sync();
-}
-
-void ListBoxWidget::mousePressEvent(QMouseEvent* e) {
-    pressChanged_ = false;
-    QListWidget::mousePressEvent(e);
 }
 
 void ListBoxWidget::sync() {
@@ -43,9 +25,25 @@ void ListBoxWidget::sync() {
     else clearSelection();
 }
 
+int ListBoxWidget::partAt(QPoint p) const {
+    const QRect port = viewport()->geometry();
+    if (port.contains(p)) {
+        const QModelIndex at = indexAt(p - port.topLeft());
+        return at.isValid() ? at.row() : form::NoPart;
+    }
+    for (const QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
+        if (bar->isVisible() && QRect(bar->mapTo(this, QPoint(0, 0)), bar->size()).contains(p)) return form::OwnPart;
+    return form::NoPart;
+}
+
+int ListBoxWidget::pageRows() const {
+    const int row = count() ? sizeHintForRow(0) : 0;
+    return row > 0 ? std::max(1, viewport()->height() / row) : 1;
+}
+
 CheckBoxWidget::CheckBoxWidget(Backend& b, form::CheckBox& box, QWidget* parent)
     : QCheckBox(QString::fromStdString(box.Caption.raw()), parent), box_(box) {
-    setCursor(b.cursorFor(box));
+    setFocusPolicy(Qt::NoFocus);
     setChecked(box.Value.raw() == 1);
     // A button fills with its button colour; the box's back colour is the window role.
     setBackgroundRole(QPalette::Window);
@@ -53,10 +51,11 @@ CheckBoxWidget::CheckBoxWidget(Backend& b, form::CheckBox& box, QWidget* parent)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, b.color(box.BackColor.raw()));
     setPalette(pal);
-    connect(this, &QCheckBox::clicked, this, [this, &b](bool checked) {
+    // Pointer and keys never reach the box itself; this is a press by other means.
+    connect(this, &QCheckBox::clicked, this, [this, &b] {
         b.beginInput();
-        box_.Value.init(checked ? 1 : 0);
-        if (box_.Click) box_.Click();
+        b.input().activate({&box_, form::NoPart});
+        sync();
     });
 }
 

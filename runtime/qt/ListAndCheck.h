@@ -1,4 +1,6 @@
-// The list box and the check box on Qt's own list and check box.
+// The list box and the check box on Qt's own list and check box. Their rows
+// and their tick are the model's: the window's input changes them, and the
+// widgets show what it holds.
 #pragma once
 
 #include "runtime/form/Controls.h"
@@ -15,14 +17,12 @@ public:
     ListBoxWidget(Backend& b, form::ListBox& list, QWidget* parent);
     // Rows and selection as the model holds them.
     void sync();
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override;
+    // The row under a point of the list; its scroll bar handles itself.
+    int partAt(QPoint p) const;
+    int pageRows() const;
 
 private:
-    Backend& b_;
     form::ListBox& list_;
-    bool pressChanged_ = false;
 };
 
 class CheckBoxWidget : public QCheckBox {

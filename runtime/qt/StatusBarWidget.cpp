@@ -1,5 +1,6 @@
 #include "runtime/qt/StatusBarWidget.h"
 
+#include "runtime/form/Input.h"
 #include "runtime/qt/Backend.h"
 #include "runtime/qt/QtServices.h"
 
@@ -34,6 +35,12 @@ StatusBarWidget::StatusBarWidget(form::StatusBar& s, QWidget* parent) : QWidget(
 
 void StatusBarWidget::resizeEvent(QResizeEvent*) {
     for (auto& p : panels_) p.label->setGeometry(width() - p.right - p.width, 2, p.width, height() - 3);
+}
+
+int StatusBarWidget::panelAt(QPoint p) const {
+    for (std::size_t i = 0; i < panels_.size(); ++i)
+        if (panels_[i].label->geometry().contains(p)) return int(i);
+    return form::NoPart;
 }
 
 void StatusBarWidget::showTime() {

@@ -16,6 +16,8 @@ namespace qtrt {
 class StatusBarWidget : public QWidget {
 public:
     StatusBarWidget(form::StatusBar& s, QWidget* parent);
+    // The panel under a point of the bar, by index; -1 for none.
+    int panelAt(QPoint p) const;
 
 protected:
     void resizeEvent(QResizeEvent*) override;

@@ -1,5 +1,6 @@
 #include "runtime/qt/StyledButton.h"
 
+#include "runtime/form/Input.h"
 #include "runtime/qt/Backend.h"
 #include "runtime/qt/QtServices.h"
 
@@ -16,9 +17,12 @@ StyledButton::StyledButton(Backend& b, form::CommandButton& cmd, QWidget* parent
     f.setPixelSize(int(std::lround(cmd.FontSize * 96 / 72)));
     f.setBold(true);
     setFont(f);
+    setFocusPolicy(Qt::NoFocus);
+    setAutoDefault(false);
+    // Pointer and keys never reach the button itself; this is a press by other means.
     connect(this, &QPushButton::clicked, this, [this, &b] {
         b.beginInput();
-        if (cmd_.Press) cmd_.Press();
+        b.input().activate({&cmd_, form::NoPart});
     });
 }
 

@@ -1,5 +1,6 @@
 #include "runtime/qt/ToolbarWidget.h"
 
+#include "runtime/form/Input.h"
 #include "runtime/qt/Backend.h"
 
 #include <QPixmap>
@@ -24,7 +25,7 @@ ToolbarWidget::ToolbarWidget(Backend& b, form::Toolbar& t, QWidget* parent) : QF
         btn->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         btn->setAutoRaise(true);
         btn->setIconSize(QSize(32, 32));
-        btn->setCursor(b.cursorFor(t));
+        btn->setFocusPolicy(Qt::NoFocus);
         btn->setObjectName(q(button.Key));
         if (button.Image > 0 && t.imageList && std::size_t(button.Image) <= t.imageList->images.size()) {
             btn->setIcon(QIcon(b.picture(t.imageList->images[std::size_t(button.Image - 1)])));
@@ -35,9 +36,10 @@ ToolbarWidget::ToolbarWidget(Backend& b, form::Toolbar& t, QWidget* parent) : QF
             blank.fill(Qt::transparent);
             btn->setIcon(QIcon(blank));
         }
+        // Pointer and keys never reach the button itself; this is a press by other means.
         connect(btn, &QToolButton::clicked, this, [this, &b, i] {
             b.beginInput();
-            if (t_.ButtonClick) t_.ButtonClick(t_.buttons[i]);
+            b.input().activate({&t_, int(i)});
         });
         buttons_.push_back(btn);
     }
@@ -49,6 +51,12 @@ void ToolbarWidget::layoutButtons(int rightEdge) {
     const int w = std::min(Backend::px(t_.ButtonWidth), rightEdge / n);
     const int h = Backend::px(t_.ButtonHeight);
     for (int i = 0; i < n; ++i) buttons_[std::size_t(i)]->setGeometry(rightEdge - (i + 1) * w, 1, w, h);
+}
+
+int ToolbarWidget::buttonAt(QPoint p) const {
+    for (std::size_t i = 0; i < buttons_.size(); ++i)
+        if (buttons_[i]->isVisible() && buttons_[i]->geometry().contains(p)) return int(i);
+    return form::NoPart;
 }
 
 } // namespace qtrt

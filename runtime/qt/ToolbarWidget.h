@@ -18,6 +18,8 @@ public:
     ToolbarWidget(Backend& b, form::Toolbar& t, QWidget* parent);
     void layoutButtons(int rightEdge);
     const std::vector<QToolButton*>& buttons() const { return buttons_; }
+    // The button under a point of the toolbar, by index; -1 for none.
+    int buttonAt(QPoint p) const;
 
 private:
     form::Toolbar& t_;

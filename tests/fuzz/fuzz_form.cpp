@@ -5,7 +5,7 @@
 // Input: two header bytes (service failures during Load, start time of day),
 // then operations, each an opcode byte and its argument bytes (see Op). The
 // seed corpus is written by make_corpus.py in the same encoding.
-#include "Fakes.h"
+#include "FakeServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,6 +75,8 @@ public:
         fakes.clock.now = startOfDay_;
         form.setHandle(0x2A);
         form.Load();
+        form.Visible = true;
+        wireInput(input, form, fakes.windowSystem);
         fakes.clock.fail = fakes.windowSystem.failScreen = false;
         fakes.player.failSource = fakes.player.failPlay = false;
 
@@ -201,23 +203,17 @@ private:
         }
         case PointPress: {
             const float x = pointX(in.byte()), y = pointY(in.byte());
-            pressed_ = form::Window::hitTestIn(form, x, y);
-            form.setCapture(pressed_);
+            input.press(x, y, form::Button::Left);
             break;
         }
         case PointMove: {
             const float x = pointX(in.byte()), y = pointY(in.byte());
-            form::Control* target = form.capture() ? form.capture() : form::Window::hitTestIn(form, x, y);
-            if (target->MouseMove) target->MouseMove();
+            input.move(x, y);
             break;
         }
         case PointRelease: {
             const float x = pointX(in.byte()), y = pointY(in.byte());
-            form::Control* under = form::Window::hitTestIn(form, x, y);
-            form::Control* pressed = pressed_;
-            pressed_ = nullptr;
-            form.setCapture(nullptr);
-            if (pressed && pressed == under) fire(*pressed);
+            input.release(x, y, form::Button::Left);
             break;
         }
         case ListPick: {
@@ -330,12 +326,12 @@ private:
 
     Fakes fakes;
     Form1 form{fakes.services};
+    form::Input input{form, &fakes.modality};
     WidthWatch watch_;
     std::vector<form::Control*> controls_;
     std::vector<form::Timer*> timers_;
     std::vector<Slide> slides_;
     std::set<std::tuple<const form::Control*, form::Prop, form::Access>> faults_;
-    form::Control* pressed_ = nullptr;
     std::int64_t startOfDay_ = 0;
     float designedCreditsLeft_ = 0;
     bool aboutShown_ = false, helpShown_ = false, loadingLeft_ = false, expectEnd_ = false;

@@ -1,5 +1,6 @@
-// The Qt backend on the offscreen platform: places, stacking and input routing.
-#include "Fakes.h"
+// The Qt backend on the offscreen platform: places, stacking, and input
+// routed through the window model.
+#include "FakeServices.h"
 
 #include "runtime/qt/Backend.h"
 #include "runtime/qt/QtServices.h"
@@ -20,14 +21,26 @@ class BackendTest : public QObject {
         Fakes fakes;
         qtrt::QtWindowSystem ws;
         Form1 form{fakes.services};
-        qtrt::Backend backend{form, form.timers, ws, nullptr};
+        form::Input input{form, &fakes.modality};
+        qtrt::Backend backend{form, form.timers, ws, nullptr, &input};
         Rig() {
             form.Load();
             form.Visible = true;
         }
         QWidget* w(const form::Control& c) { return backend.widgetFor(c); }
+        QWidget* top() { return backend.windowWidget(); }
         // A point inside a control, in its container widget's coordinates.
         QPoint inside(const form::Control& c) { return qtrt::Backend::pixelRect(c).center(); }
+        QToolButton* button(const char* key) {
+            return w(form.Toolbar1)->findChild<QToolButton*>(QString::fromUtf8(key));
+        }
+        void leaveLoadingScreen() {
+            form.Image2.Left = 7440;
+            form.Picture4.Left = -5535;
+            form.Picture5.Left = -5295;
+            QTest::mouseClick(w(form.Picture2), Qt::LeftButton, {}, inside(form.Image2));
+            QVERIFY(!form.Picture2.Visible.raw());
+        }
     };
 
 private slots:
@@ -58,7 +71,7 @@ private slots:
 
     void listShowsTheCatalogueWithNoSelectionAndRaisesClickOnce() {
         Rig r;
-        r.form.Image2.Click();
+        r.leaveLoadingScreen();
         auto* list = qobject_cast<QListWidget*>(r.w(r.form.List1));
         QVERIFY(list && list->isVisible());
         QCOMPARE(list->count(), 23);
@@ -75,22 +88,32 @@ private slots:
         QCOMPARE(r.form.Label3.Caption.raw(), std::string("آلام الحبيب"));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row2.center());  // the same row again
         QCOMPARE(clicks, 2);
-        list->setFocus();
+        QCOMPARE(r.top()->focusWidget(), list);  // a click gives it the keyboard
         QTest::keyClick(list, Qt::Key_Down);
         QCOMPARE(clicks, 3);
         QCOMPARE(r.form.List1.ListIndex.raw(), 3);
+        QCOMPARE(list->currentRow(), 3);
         QCOMPARE(r.fakes.player.calls.back(), std::string("play"));
+        // Neither the right button nor Ctrl on the chosen row changes it.
+        const QRect row5 = list->visualItemRect(list->item(5));
+        QTest::mouseClick(list->viewport(), Qt::RightButton, {}, row5.center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualItemRect(list->item(3)).center());
+        QCOMPARE(r.form.List1.ListIndex.raw(), 3);
+        QCOMPARE(list->selectedItems().size(), 1);
+        QCOMPARE(list->row(list->selectedItems().first()), 3);
+        QCOMPARE(clicks, 4);
     }
 
     void checkBoxRaisesClickOncePerToggle() {
         Rig r;
-        r.form.Image2.Click();
+        r.leaveLoadingScreen();
         auto* box = qobject_cast<QCheckBox*>(r.w(r.form.Check1));
         QVERIFY(box);
         r.fakes.player.calls.clear();
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 6, box->height() / 2));
-        box->setFocus();
+        QVERIFY(box->isChecked());
         QTest::keyClick(box, Qt::Key_Space);
+        QVERIFY(!box->isChecked());
         QCOMPARE(r.fakes.player.calls, (std::vector<std::string>{"loop:1", "loop:0"}));
     }
 
@@ -123,14 +146,18 @@ private slots:
         QTest::mouseMove(area, QPoint(2, 2));  // the area's own surface clears
         QCOMPARE(r.form.Image3.BorderStyle.raw(), 0);
         // The toolbar buttons deliver their keys.
-        auto* help = r.w(r.form.Toolbar1)->findChild<QToolButton*>(QString::fromUtf8("مساعدة"));
+        QToolButton* help = r.button("مساعدة");
         QVERIFY(help);
-        help->click();
+        QTest::mouseClick(help, Qt::LeftButton, {}, QPoint(20, 20));
         QVERIFY(r.form.Picture7.Visible.raw());
         QVERIFY(r.w(r.form.Picture7)->isVisible());
+        while (r.form.Timer10.Enabled.raw()) r.form.Timer10.Tick();
         auto* stop = qobject_cast<QPushButton*>(r.w(r.form.Cmnd1));
-        stop->click();
+        QTest::mouseClick(stop, Qt::LeftButton, {}, QPoint(10, 10));
         QCOMPARE(stop->text(), QString::fromUtf8("تشغيل"));
+        // The panel covers the toolbar: a click Qt hands to a button beneath reaches nothing there.
+        QTest::mouseClick(r.button("عن البرنامج"), Qt::LeftButton, {}, QPoint(20, 20));
+        QVERIFY(!r.form.Picture6.Visible.raw());
     }
 
     void exitQuestionIsOneModalRightToLeftYesNoBox() {
@@ -161,14 +188,101 @@ private slots:
         }
     }
 
-    void cursorsAndTips() {
+    void cursorsFollowTheControlUnderThePointer() {
         Rig r;
-        QCOMPARE(r.backend.cursorFor(r.form.Image1).shape(), Qt::SizeAllCursor);
-        const QCursor hand = r.backend.cursorFor(r.form.Image2);
+        const QCursor hand = r.backend.cursorFor(form::Pointer::Custom);
         QCOMPARE(hand.shape(), Qt::BitmapCursor);
         QCOMPARE(hand.hotSpot(), QPoint(7, 1));
-        QCOMPARE(r.backend.cursorFor(r.form.Picture2).shape(), Qt::ArrowCursor);
-        QCOMPARE(r.w(r.form.List1)->cursor().shape(), Qt::BitmapCursor);
+        QWidget* loading = r.w(r.form.Picture2);
+        QTest::mouseMove(loading, QPoint(400, 300));
+        QCOMPARE(r.w(r.form.Picture4)->cursor().shape(), Qt::ArrowCursor);
+        r.leaveLoadingScreen();
+        QTest::mouseMove(r.top(), QPoint(20, 480));  // the background
+        QCOMPARE(r.top()->cursor().shape(), Qt::SizeAllCursor);
+        QTest::mouseMove(r.top(), r.inside(r.form.Image4));
+        QCOMPARE(r.top()->cursor().shape(), Qt::ArrowCursor);
+        QTest::mouseMove(r.top(), QPoint(20, 480));
+        QTest::mouseMove(r.top(), r.inside(r.form.Label2));
+        QCOMPARE(r.top()->cursor().shape(), Qt::ArrowCursor);
+        auto* list = qobject_cast<QListWidget*>(r.w(r.form.List1));
+        QTest::mouseMove(list->viewport(), QPoint(60, 20));
+        QCOMPARE(list->viewport()->cursor().shape(), Qt::BitmapCursor);
+        QTest::mouseMove(r.button("مساعدة"), QPoint(20, 20));
+        QCOMPARE(r.button("مساعدة")->cursor().shape(), Qt::BitmapCursor);
+    }
+
+    void coversAndTheTabColumnDecideWhatTheKeysReach() {
+        Rig r;
+        QWidget* top = r.top();
+        // Under the loading screen nothing takes the keyboard: no question, no command.
+        for (int i = 0; i < 8; ++i) {
+            QTest::keyClick(top, Qt::Key_Tab);
+            QTest::keyClick(top, Qt::Key_Space);
+        }
+        QTest::keyClick(r.button("خروج"), Qt::Key_Space);  // even sent to the button itself
+        QVERIFY(r.fakes.messageBox.shown.empty());
+        QCOMPARE(top->focusWidget(), top);
+        // The lesson view: the toolbar's buttons in their order, the list, the box.
+        r.leaveLoadingScreen();
+        std::vector<QWidget*> order;
+        for (const char* key : {"خروج", "عن البرنامج", "مساعدة", "Tamsivel", "الصوتيات", "الشريط"}) order.push_back(r.button(key));
+        order.push_back(r.w(r.form.List1));
+        order.push_back(r.w(r.form.Check1));
+        order.push_back(order.front());
+        for (QWidget* want : order) {
+            QTest::keyClick(top, Qt::Key_Tab);
+            QCOMPARE(top->focusWidget(), want);
+        }
+        QTest::keyClick(top, Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(top->focusWidget(), r.w(r.form.Check1));
+        QTest::keyClick(top, Qt::Key_Backtab);
+        QCOMPARE(top->focusWidget(), r.w(r.form.List1));
+        // Focus on the exit button, the mouse opens the help panel: beneath it the keys reach nothing.
+        QTest::keyClick(top, Qt::Key_Tab);
+        QTest::keyClick(top, Qt::Key_Tab);
+        QCOMPARE(top->focusWidget(), r.button("خروج"));
+        QTest::mouseClick(r.button("مساعدة"), Qt::LeftButton, {}, QPoint(20, 20));
+        QVERIFY(r.form.Picture7.Visible.raw());
+        QCOMPARE(top->focusWidget(), top);
+        QTest::keyClick(top, Qt::Key_Space);
+        QTest::keyClick(r.button("خروج"), Qt::Key_Return);
+        QVERIFY(r.fakes.messageBox.shown.empty());
+        QTest::keyClick(top, Qt::Key_Tab);
+        QCOMPARE(top->focusWidget(), top);  // the panel's buttons still lie beyond the window's edge
+        while (r.form.Timer10.Enabled.raw()) r.form.Timer10.Tick();
+        QTest::keyClick(top, Qt::Key_Tab);
+        QCOMPARE(top->focusWidget(), r.w(r.form.Cmnd1));
+        QTest::keyClick(top, Qt::Key_Return);
+        QCOMPARE(r.form.Cmnd1.Text.raw(), std::string("تشغيل"));
+    }
+
+    void doubleClickIsOneClickAndTheQuestionBlocksTheWindow() {
+        Rig r;
+        r.leaveLoadingScreen();
+        QTest::mouseClick(r.button("عن البرنامج"), Qt::LeftButton, {}, QPoint(20, 20));
+        QWidget* about = r.w(r.form.Picture6);
+        QVERIFY(about->isVisible());
+        const QPoint link = r.inside(r.form.Image5);
+        QTest::mouseClick(about, Qt::LeftButton, {}, link);
+        QTest::mouseDClick(about, Qt::LeftButton, {}, link);
+        QTest::mouseRelease(about, Qt::LeftButton, {}, link);
+        QCOMPARE(r.fakes.shell.opened.size(), 1u);
+        QTest::mouseClick(about, Qt::LeftButton, {}, r.inside(r.form.Image6));
+        QVERIFY(!about->isVisible());
+        // While the exit question is open, nothing the window is sent reaches it.
+        auto* list = qobject_cast<QListWidget*>(r.w(r.form.List1));
+        r.fakes.messageBox.whileOpen = [&] {
+            QVERIFY(r.fakes.modality.active());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+            QTest::keyClick(r.top(), Qt::Key_Tab);
+            QTest::keyClick(r.top(), Qt::Key_Space);
+            QVERIFY(!r.top()->close());
+        };
+        QTest::mouseClick(r.button("خروج"), Qt::LeftButton, {}, QPoint(20, 20));
+        QCOMPARE(r.fakes.messageBox.shown.size(), 1u);
+        QCOMPARE(r.form.List1.ListIndex.raw(), -1);
+        QCOMPARE(r.top()->focusWidget(), r.top());
+        QVERIFY(r.form.loaded());
     }
 };
 

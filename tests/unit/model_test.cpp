@@ -61,11 +61,17 @@ TEST(Model, HitTestFollowsStacking) {
     EXPECT_EQ(t.w.hitTest(600, 100), &t.top);
     t.top.Visible = false;
     EXPECT_EQ(t.w.hitTest(600, 100), &t.under);
-    // The capture holder gets the mouse wherever it is.
-    t.w.setCapture(&t.inner);
-    EXPECT_EQ(t.w.hitTest(4000, 4000), &t.inner);
-    t.w.setCapture(nullptr);
     EXPECT_EQ(t.w.hitTest(4000, 4000), &t.w);
+    EXPECT_EQ(t.w.hitTest(5000, 100), nullptr);  // beyond the window
+    // A sunken frame is the box's own; its children stand inside it and end at it.
+    t.box.Visible = true;
+    t.inBox.Visible = true;
+    t.box.BorderStyle = 1;
+    t.inner.Left = 900;
+    EXPECT_EQ(t.w.hitTest(10, 500), &t.box);
+    EXPECT_EQ(t.w.hitTest(40, 500), &t.inBox);
+    EXPECT_EQ(t.w.hitTest(950, 500), &t.inner);
+    EXPECT_EQ(t.w.hitTest(980, 500), &t.box);
 }
 
 TEST(Model, FailingAccessIsSkippedAndTestTakesTrueSide) {
