@@ -142,8 +142,12 @@ void Window::unloadWindow() {
     std::int16_t cancel = 0;
     if (Unload) Unload(cancel);
     if (cancel == 0) {
+        // The run time's own doing: no property fault stands in its way.
         loaded_ = false;
-        Visible = false;
+        if (Visible.raw()) {
+            Visible.init(false);
+            notify(Prop::Visible);
+        }
     }
 }
 

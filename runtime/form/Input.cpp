@@ -87,12 +87,15 @@ bool Input::reachable(const Control& c) const {
 }
 
 std::vector<Target> Input::tabStops() const {
-    std::vector<Control*> order;
-    for (Control* c : window_.allControls())
-        if (takesKeys(*c) && c->TabIndex >= 0) order.push_back(c);
-    std::stable_sort(order.begin(), order.end(), [](Control* a, Control* b) { return a->TabIndex < b->TabIndex; });
+    // The tree is whole before any input comes.
+    if (keyOrder_.empty()) {
+        for (Control* c : window_.allControls())
+            if (takesKeys(*c) && c->TabIndex >= 0) keyOrder_.push_back(c);
+        std::stable_sort(keyOrder_.begin(), keyOrder_.end(),
+                         [](Control* a, Control* b) { return a->TabIndex < b->TabIndex; });
+    }
     std::vector<Target> out;
-    for (Control* c : order) {
+    for (Control* c : keyOrder_) {
         int n = 0;
         if (c->kind() == Kind::Toolbar) n = int(static_cast<Toolbar*>(c)->buttons.size());
         else if (auto it = stops_.find(c); it != stops_.end()) n = it->second;
@@ -112,11 +115,12 @@ void Input::tell() {
 Verdict Input::press(float x, float y, Button b, Modifiers) {
     if (blocked()) return Verdict::Drop;
     const Target hit = targetAt(x, y);
-    if (b != Button::Left || !hit.control) return Verdict::Drop;
+    if (b != Button::Left) return Verdict::Drop;
     // A new press ends one whose release never came.
     pressed_ = hit;
-    pressedOver_ = true;
+    pressedOver_ = hit.control != nullptr;
     noClick_ = rowChosen_ = false;
+    if (!hit.control) return Verdict::Drop;
     takeFocus(hit);
     tell();
     Control& c = *hit.control;
@@ -165,13 +169,13 @@ Verdict Input::release(float x, float y, Button b, Modifiers) {
 Verdict Input::doubleClick(float x, float y, Button b, Modifiers) {
     if (blocked()) return Verdict::Drop;
     const Target hit = targetAt(x, y);
-    if (b != Button::Left || !hit.control) return Verdict::Drop;
+    if (b != Button::Left) return Verdict::Drop;
     // It holds the mouse as a press does, and its release clicks nothing.
     pressed_ = hit;
-    pressedOver_ = true;
+    pressedOver_ = hit.control != nullptr;
     noClick_ = true;
     tell();
-    if (hit.control->DblClick) hit.control->DblClick();
+    if (hit.control && hit.control->DblClick) hit.control->DblClick();
     return Verdict::Drop;
 }
 

@@ -146,6 +146,7 @@ private:
     const Modality* modality_;
     std::map<const Control*, int> stops_;
     std::map<const ListBox*, int> pageRows_;
+    mutable std::vector<Control*> keyOrder_;
     Target focus_, hover_, pressed_;
     bool pressedOver_ = false;
     bool noClick_ = false;       // the press of a double-click clicks nothing

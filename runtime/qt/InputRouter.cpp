@@ -153,9 +153,12 @@ bool InputRouter::key(QEvent* e) {
     form::Modifiers m = modifiersOf(ke->modifiers());
     if (ke->key() == Qt::Key_Backtab) m |= form::Shift;
     b_.beginInput();
+    // Focus moved by the keyboard shows where it went.
+    reason_ = k == form::Key::Tab ? Qt::TabFocusReason : Qt::OtherFocusReason;
     const form::Verdict v =
         e->type() == QEvent::KeyPress ? input_.key(k, m, ke->isAutoRepeat()) : input_.keyUp(k);
     apply();
+    reason_ = Qt::OtherFocusReason;
     if (v == form::Verdict::Pass) {
         const form::Target f = input_.focus();
         if (QWidget* to = b_.stopWidget(f)) pass(to, f.control, e);
@@ -192,7 +195,10 @@ void InputRouter::apply() {
     QWidget* want = top_;
     if (f.control && input_.reachable(*f.control))
         if (QWidget* s = b_.stopWidget(f)) want = s;
-    if (top_->focusWidget() != want) want->setFocus(Qt::OtherFocusReason);
+    if (top_->focusWidget() != want) {
+        if (reason_ == Qt::TabFocusReason) top_->setAttribute(Qt::WA_KeyboardFocusChange);
+        want->setFocus(reason_);
+    }
 
     QAbstractButton* down = nullptr;
     const form::Target p = input_.pressed();

@@ -46,6 +46,7 @@ private:
     QWidget* top_;
     QPointer<QAbstractButton> down_;
     bool passing_ = false;
+    Qt::FocusReason reason_ = Qt::OtherFocusReason;
 };
 
 } // namespace qtrt
