@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QLayout>
 #include <QToolButton>
 
 #include <algorithm>

@@ -1,6 +1,12 @@
-// libFuzzer target: random input, timer ticks, clock advances, service
-// failures and property faults against the loaded window, with the window's
-// invariants checked after every step.
+// libFuzzer target: pointer and key events through the window's input,
+// handler calls, timer ticks, clock advances, service failures and property
+// faults against the loaded window, with the window's invariants checked
+// after every step.
+//
+// What input reaches is checked against a second, flat reckoning of the
+// stacking: every event the input raises lands on the control on top at the
+// point (or on the one that holds the press), a key only on a control that
+// nothing lies over, and nothing at all while the exit question is open.
 //
 // Input: two header bytes (service failures during Load, start time of day),
 // then operations, each an opcode byte and its argument bytes (see Op). The
@@ -11,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 #include <tuple>
@@ -19,23 +26,33 @@
 namespace {
 
 enum Op : std::uint8_t {
-    Click,        // control: Click, or Press for a command button
-    MouseMove,    // control
-    PointPress,   // x, y: as the backend, the control under the point takes the mouse
-    PointMove,    // x, y
-    PointRelease, // x, y: Click when released on the pressed control
+    Click,        // control: its Click (Press for a styled button), called directly
+    MouseMove,    // control: its MouseMove, called directly
+    PointerDown,  // where, button: a press
+    PointerMove,  // where
+    PointerUp,    // where, button: a release
+    DoubleClick,  // where, button: the second press of a double-click
+    Wheel,        // where
+    Leave,        //
+    KeyDown,      // key, modifiers | repeat << 3
+    KeyUp,        // key
+    CloseWindow,  // the window system asks the window to close
     ListPick,     // hi, lo: ListIndex (16-bit), then Click
     CheckSet,     // value % 3, then Click
     ToolbarKey,   // k < 6: that button; else a key of k % 8 bytes that follow
-    TickTimer,    // timer, n: n*n/16 + 1 direct ticks
-    Advance,      // hi, lo, flags: queue and clock on by (hi,lo) ms; flags&1 coalesces
-    ExitAnswer,   // a: the answer (6 or 7) and whether the box fails
+    TickTimer,    // timer, n: (n % 32)^2 / 16 + 1 direct ticks
+    Advance,      // hi, lo, flags: flags&1 a coalesced jump of (hi,lo) ms, else (hi%2,lo) ms
+    ExitAnswer,   // a: the answer (6 or 7), whether the box fails, and a >> 3 operations done while it is open
     Service,      // which: toggles one service failure
     Fault,        // control, prop|access<<7: failOn
     ClearFault,   // control, 255 for all
     ClockJump,    // b: the time of day jumps
     OpCount
 };
+// "where" is three bytes: b0 < 128 picks a control (b0 % count) and offsets
+// from its centre by (int8 b1, int8 b2) * 8 twips; b0 >= 128 is a point of
+// the window and a margin around it, x from (b0 & 127, b1), y from b2.
+// "button" is a byte: button % 3 (left, right, middle), modifiers >> 2.
 
 const char* const kKeys[] = {"خروج", "عن البرنامج", "مساعدة", "Tamsivel", "الصوتيات", "الشريط"};
 constexpr int IDYES = 6;
@@ -64,6 +81,90 @@ struct WidthWatch : form::ControlObserver {
     }
 };
 
+struct Box {
+    float l, t, r, b;
+    bool empty() const { return !(l < r && t < b); }
+    bool has(float x, float y) const { return x >= l && y >= t && x < r && y < b; }
+    Box meet(const Box& o) const { return {std::max(l, o.l), std::max(t, o.t), std::min(r, o.r), std::min(b, o.b)}; }
+};
+
+// The stacking told once more, flat: every placed control from the top of
+// the window down, each container's contents above the container itself.
+class Flat {
+public:
+    explicit Flat(form::Window& w) : w_(w) { add(w); }
+
+    // The part of a control that shows: its rectangle within every container's inner area.
+    Box seen(const form::Control& c) const {
+        if (!c.parent()) return {0, 0, w_.Width.raw(), w_.Height.raw()};
+        const Inner up = inner(*c.parent());
+        const Box outer{up.x + c.Left.raw(), up.y + c.Top.raw(), up.x + c.Left.raw() + c.Width.raw(),
+                        up.y + c.Top.raw() + c.Height.raw()};
+        return outer.meet(up.clip);
+    }
+    Box centreOf(const form::Control& c) const {
+        float x = 0, y = 0;
+        for (const form::Control* p = c.parent(); p && p->parent(); p = p->parent()) {
+            x += p->Left.raw() + p->frameTwips();
+            y += p->Top.raw() + p->frameTwips();
+        }
+        x += c.Left.raw() + c.Width.raw() / 2;
+        y += c.Top.raw() + c.Height.raw() / 2;
+        return {x, y, x, y};
+    }
+
+    const form::Control* top(float x, float y) const {
+        if (!Box{0, 0, w_.Width.raw(), w_.Height.raw()}.has(x, y)) return nullptr;
+        for (const form::Control* c : order_)
+            if (c->shownOnScreen() && seen(*c).has(x, y)) return c;
+        return &w_;
+    }
+
+    // Shown, in view, and nothing shown above it lies over any of it.
+    bool keyReachable(const form::Control& c) const {
+        if (!c.shownOnScreen()) return false;
+        const Box mine = seen(c);
+        if (mine.empty()) return false;
+        for (const form::Control* d : order_) {
+            if (d == &c) return true;
+            if (within(*d, c) || !d->shownOnScreen()) continue;
+            if (!seen(*d).meet(mine).empty()) return false;
+        }
+        return true;
+    }
+
+private:
+    // Where a container's inner area begins, and what of it shows.
+    struct Inner {
+        Box clip;
+        float x, y;
+    };
+    Inner inner(const form::Control& p) const {
+        if (!p.parent()) return {{0, 0, w_.Width.raw(), w_.Height.raw()}, 0, 0};
+        const Inner up = inner(*p.parent());
+        const Box outer{up.x + p.Left.raw(), up.y + p.Top.raw(), up.x + p.Left.raw() + p.Width.raw(),
+                        up.y + p.Top.raw() + p.Height.raw()};
+        const float f = p.frameTwips();
+        return {up.clip.meet({outer.l + f, outer.t + f, outer.r - f, outer.b - f}), outer.l + f, outer.t + f};
+    }
+    static bool within(const form::Control& d, const form::Control& c) {
+        for (const form::Control* p = d.parent(); p; p = p->parent())
+            if (p == &c) return true;
+        return false;
+    }
+    void add(const form::Control& parent) {
+        for (int windowless = 0; windowless < 2; ++windowless)
+            for (const form::Control* c : parent.children()) {
+                if (c->kind() == form::Kind::Timer || c->kind() == form::Kind::ImageList) continue;
+                if (form::isWindowless(c->kind()) != bool(windowless)) continue;
+                add(*c);
+                order_.push_back(c);
+            }
+    }
+    form::Window& w_;
+    std::vector<const form::Control*> order_;
+};
+
 class Run {
 public:
     Run(std::uint8_t flags, std::uint8_t start) {
@@ -76,9 +177,15 @@ public:
         form.setHandle(0x2A);
         form.Load();
         form.Visible = true;
-        wireInput(input, form, fakes.windowSystem);
         fakes.clock.fail = fakes.windowSystem.failScreen = false;
         fakes.player.failSource = fakes.player.failPlay = false;
+        wireInput(input, form, fakes.windowSystem);
+        fakes.windowSystem.onReleaseCapture = [this] {
+            input.releaseCapture();
+            holder_ = nullptr;
+            afterDouble_ = false;
+        };
+        fakes.messageBox.whileOpen = [this] { whileAsked(); };
 
         controls_.push_back(&form);
         for (form::Control* c : form.allControls()) controls_.push_back(c);
@@ -94,7 +201,9 @@ public:
     // One operation; false once the program has ended.
     bool step(Reader& in) {
         const std::uint8_t op = in.byte() % OpCount;
+        ++ops;
         expectEnd_ = false;
+        in_ = &in;
         try {
             perform(static_cast<Op>(op), in);
         } catch (const ProgramEnded&) {
@@ -108,6 +217,8 @@ public:
         check();
         return true;
     }
+
+    static std::uint64_t ops, events, ticks;
 
 private:
     bool faulted(const form::Control& c, form::Prop p, form::Access a) const {
@@ -142,6 +253,13 @@ private:
                 if (inner) inner();
             };
         }
+        // Every event a control can get, handled or not, is seen arriving.
+        for (form::Control* c : controls_) {
+            watch(*c, c->Click, true);
+            watch(*c, c->DblClick, false);
+            watch(*c, c->MouseMove, false);
+            if (c->kind() == form::Kind::CommandButton) watch(*c, static_cast<form::CommandButton*>(c)->Press, true);
+        }
         form::Event image6 = form.Image6.Click;
         form.Image6.Click = [this, image6] {
             if (!writeFails(form.Picture6, form::Prop::Visible)) aboutShown_ = false;
@@ -149,12 +267,35 @@ private:
         };
         auto toolbar = form.Toolbar1.ButtonClick;
         form.Toolbar1.ButtonClick = [this, toolbar](const form::ToolbarButton& b) {
+            arrived(form.Toolbar1, true);
             expectCommand(b.Key);
             toolbar(b);
         };
     }
 
+    void watch(form::Control& c, form::Event& e, bool isClick) {
+        e = [this, &c, isClick, inner = e] {
+            arrived(c, isClick);
+            if (inner) inner();
+        };
+    }
+
+    // An event arrives on a control: from the input, only where it may.
+    void arrived(const form::Control& c, bool isClick) {
+        if (!call_.active) return;
+        if (call_.asked) broken("the window took input while the exit question was open");
+        if (isClick && ++call_.clicks > 1) broken("one input raised more than one click");
+        if (isClick && call_.doubleClick) broken("a double-click clicked");
+        if (isClick && call_.noClick) broken("a button other than the left, or the end of a double-click, clicked");
+        if (call_.keys) {
+            if (!flat_.keyReachable(c)) broken("a key reached a control that is covered or not shown");
+        } else if (&c != call_.top && &c != call_.holder) {
+            broken("the pointer reached a control that is not on top there");
+        }
+    }
+
     void beforeTick(form::Timer& t) {
+        ++ticks;
         fakes.clock.now = int((startOfDay_ + form.timers.now() / 1'000'000) % 86400);
         for (Slide& s : slides_) {
             if (s.timer != &t) continue;
@@ -180,9 +321,50 @@ private:
             helpShown_ = true;
     }
 
+    // Operations done while the exit question is open: the user's input, which
+    // must reach nothing, and the timers, which go on.
+    void whileAsked() {
+        const int n = nested_;
+        nested_ = 0;
+        if (!in_ || asked_ > 2) return;
+        ++asked_;
+        const Call outer = call_;
+        for (int i = 0; i < n && !in_->empty(); ++i) {
+            const auto op = static_cast<Op>(in_->byte() % OpCount);
+            if (isInput(op) || op == Advance || op == TickTimer) {
+                perform(op, *in_);
+            } else {
+                for (int skip = argBytes(op); skip > 0; --skip) in_->byte();
+            }
+        }
+        call_ = outer;
+        --asked_;
+    }
+
+    static bool isInput(Op op) { return op >= PointerDown && op <= CloseWindow; }
+    static int argBytes(Op op) {
+        switch (op) {
+        case Click: case MouseMove: case CheckSet: case ToolbarKey: case ExitAnswer: case Service: case ClearFault:
+        case ClockJump: return 1;
+        case ListPick: case TickTimer: case Fault: return 2;
+        case Advance: return 3;
+        default: return 0;
+        }
+    }
+
     form::Control& control(std::uint8_t b) { return *controls_[b % controls_.size()]; }
-    float pointX(std::uint8_t b) const { return form.Width.raw() * b / 256; }
-    float pointY(std::uint8_t b) const { return form.Height.raw() * b / 256; }
+
+    std::pair<float, float> where(Reader& in) {
+        const std::uint8_t b0 = in.byte(), b1 = in.byte(), b2 = in.byte();
+        if (b0 < 128) {
+            const Box c = flat_.centreOf(control(b0));
+            return {c.l + float(std::int8_t(b1)) * 8, c.t + float(std::int8_t(b2)) * 8};
+        }
+        const float w = form.Width.raw(), h = form.Height.raw();
+        return {float((b0 & 127) << 8 | b1) * (w + 600) / 32768 - 300, float(b2) * (h + 600) / 256 - 300};
+    }
+
+    static form::Button buttonOf(std::uint8_t b) { return static_cast<form::Button>(b % 3); }
 
     static void fire(form::Control& c) {
         if (c.kind() == form::Kind::CommandButton) {
@@ -193,6 +375,27 @@ private:
         }
     }
 
+    struct Call {
+        bool active = false, keys = false, doubleClick = false, asked = false, noClick = false;
+        const form::Control* top = nullptr;
+        const form::Control* holder = nullptr;
+        int clicks = 0;
+    };
+
+    // One pointer event through the input, watched.
+    template <class F>
+    const form::Control* pointer(float x, float y, bool isDouble, bool noClick, F&& deliver) {
+        const form::Control* top = flat_.top(x, y);
+        if (input.targetAt(x, y).control != top) broken("the input's hit-test and the stacking disagree");
+        const int row = form.List1.ListIndex.raw();
+        call_ = {true, false, isDouble, asked_ > 0, noClick, top, holder_, 0};
+        deliver();
+        call_ = {};
+        if (row >= 0 && form.List1.ListIndex.raw() == -1) broken("the pointer cleared the list's row");
+        ++events;
+        return top;
+    }
+
     void perform(Op op, Reader& in) {
         switch (op) {
         case Click: fire(control(in.byte())); break;
@@ -201,19 +404,72 @@ private:
             if (c.MouseMove) c.MouseMove();
             break;
         }
-        case PointPress: {
-            const float x = pointX(in.byte()), y = pointY(in.byte());
-            input.press(x, y, form::Button::Left);
+        case PointerDown: case DoubleClick: {
+            const auto at = where(in);
+            const float x = at.first, y = at.second;
+            const std::uint8_t b = in.byte();
+            const bool isDouble = op == DoubleClick;
+            const bool left = buttonOf(b) == form::Button::Left;
+            const form::Control* top = pointer(x, y, isDouble, !left, [&] {
+                if (isDouble) input.doubleClick(x, y, buttonOf(b), b >> 2);
+                else input.press(x, y, buttonOf(b), b >> 2);
+            });
+            if (left) {
+                if (!asked_) holder_ = top;
+                afterDouble_ = isDouble;
+            }
             break;
         }
-        case PointMove: {
-            const float x = pointX(in.byte()), y = pointY(in.byte());
-            input.move(x, y);
+        case PointerMove: {
+            const auto at = where(in);
+            const float x = at.first, y = at.second;
+            pointer(x, y, false, true, [&] { input.move(x, y); });
             break;
         }
-        case PointRelease: {
-            const float x = pointX(in.byte()), y = pointY(in.byte());
-            input.release(x, y, form::Button::Left);
+        case PointerUp: {
+            const auto at = where(in);
+            const float x = at.first, y = at.second;
+            const std::uint8_t b = in.byte();
+            const bool left = buttonOf(b) == form::Button::Left;
+            pointer(x, y, false, !left || afterDouble_, [&] { input.release(x, y, buttonOf(b), b >> 2); });
+            if (left) holder_ = nullptr, afterDouble_ = false;
+            break;
+        }
+        case Wheel: {
+            const auto at = where(in);
+            const float x = at.first, y = at.second;
+            pointer(x, y, false, true, [&] { input.wheel(x, y); });
+            break;
+        }
+        case Leave: input.leave(); break;
+        case KeyDown: case KeyUp: {
+            const auto k = static_cast<form::Key>(in.byte() % (int(form::Key::Other) + 1));
+            const std::uint8_t m = op == KeyDown ? in.byte() : 0;
+            const form::Target before = input.focus();
+            const int row = form.List1.ListIndex.raw();
+            call_ = {true, true, false, asked_ > 0, false, nullptr, nullptr, 0};
+            if (op == KeyDown) input.key(k, m & 7, m & 8);
+            else input.keyUp(k);
+            call_ = {};
+            const form::Target now = input.focus();
+            if (!(now == before)) {
+                if (asked_) broken("the focus moved while the exit question was open");
+                if (!now.control || !form::Input::takesKeys(*now.control) || !flat_.keyReachable(*now.control))
+                    broken("Tab gave the focus to a control that cannot take keys there");
+            }
+            if (row >= 0 && form.List1.ListIndex.raw() == -1) broken("a key cleared the list's row");
+            ++events;
+            break;
+        }
+        case CloseWindow: {
+            const bool asked = asked_ > 0;
+            if (input.close() && asked) broken("the window closed while the exit question was open");
+            ++events;
+            // No window of the program is left.
+            if (!form.loaded()) {
+                expectEnd_ = true;
+                throw ProgramEnded{};
+            }
             break;
         }
         case ListPick: {
@@ -239,7 +495,8 @@ private:
         }
         case TickTimer: {
             form::Timer& t = *timers_[in.byte() % timers_.size()];
-            const int n = in.byte();
+            // Ticks cost the most, with faults most of all: a few at a time.
+            const int n = in.byte() % 32;
             for (int i = 0; i < n * n / 16 + 1; ++i) {
                 t.Tick();
                 check();
@@ -248,7 +505,9 @@ private:
         }
         case Advance: {
             const int hi = in.byte(), lo = in.byte(), flags = in.byte();
-            form.timers.advanceTo(form.timers.now() + std::int64_t(hi << 8 | lo) * 1000, flags & 1);
+            const bool coalesce = flags & 1;
+            const std::int64_t ms = coalesce ? (hi << 8 | lo) : ((hi & 1) << 8 | lo);
+            form.timers.advanceTo(form.timers.now() + ms * 1000, coalesce);
             fakes.clock.now = int((startOfDay_ + form.timers.now() / 1'000'000) % 86400);
             break;
         }
@@ -256,6 +515,7 @@ private:
             const std::uint8_t a = in.byte();
             fakes.messageBox.answer = a & 1 ? IDYES : 7;
             fakes.messageBox.fail = (a & 6) == 6;
+            nested_ = a >> 3;
             break;
         }
         case Service:
@@ -322,24 +582,60 @@ private:
         if (loadingLeft_ && form.Picture2.Visible.raw()) broken("the loading screen came back");
         if (form.Picture6.Visible.raw() != aboutShown_) broken("about panel visibility", aboutShown_);
         if (form.Picture7.Visible.raw() != helpShown_) broken("help panel visibility", helpShown_);
+        const int v = form.Check1.Value.raw();
+        if (v < 0 || v > 2) broken("Check1.Value", v);
     }
 
     Fakes fakes;
     Form1 form{fakes.services};
     form::Input input{form, &fakes.modality};
+    Flat flat_{form};
     WidthWatch watch_;
     std::vector<form::Control*> controls_;
     std::vector<form::Timer*> timers_;
     std::vector<Slide> slides_;
     std::set<std::tuple<const form::Control*, form::Prop, form::Access>> faults_;
+    Reader* in_ = nullptr;
+    Call call_;
+    const form::Control* holder_ = nullptr;
+    int nested_ = 0, asked_ = 0;
+    bool afterDouble_ = false;
     std::int64_t startOfDay_ = 0;
     float designedCreditsLeft_ = 0;
     bool aboutShown_ = false, helpShown_ = false, loadingLeft_ = false, expectEnd_ = false;
 };
 
+std::uint64_t Run::ops = 0, Run::events = 0, Run::ticks = 0;
+std::uint64_t inputs = 0;
+
+void report() {
+    std::fprintf(stderr, "fuzz_form: %llu inputs, %llu operations, %llu pointer and key events, %llu timer ticks\n",
+                 static_cast<unsigned long long>(inputs), static_cast<unsigned long long>(Run::ops),
+                 static_cast<unsigned long long>(Run::events), static_cast<unsigned long long>(Run::ticks));
+}
+
 } // namespace
 
+// The target's own defaults, ahead of the command line's, which win:
+// inputs may grow to their full length from the start.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    static std::vector<char*> args;
+    static char lenControl[] = "-len_control=0";
+    args.assign(*argv, *argv + *argc);
+    args.insert(args.begin() + (*argc > 0 ? 1 : 0), lenControl);
+    args.push_back(nullptr);
+    *argc = int(args.size()) - 1;
+    *argv = args.data();
+    std::atexit(report);
+    return 0;
+}
+
+// One input's heap is small and each run starts afresh: a long quarantine
+// only holds memory.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    ++inputs;
     Reader in(data, size);
     const std::uint8_t flags = in.byte(), start = in.byte();
     Run run(flags, start);

@@ -86,7 +86,6 @@ struct Session {
     // pointer actions on a place ("click:row2", "dbl:Image5", "rclick:",
     // "cclick:" with Ctrl, "press:", "move:", "release:", "drag:"), "close".
     void run(const std::string& script) {
-        using form::Button;
         using form::Key;
         const std::map<std::string, Key> keys{{"Tab", Key::Tab}, {"Space", Key::Space}, {"Enter", Key::Enter},
                                               {"Escape", Key::Escape}, {"Up", Key::Up}, {"Down", Key::Down},
