@@ -14,5 +14,6 @@ build="${OLVARIN_ASAN_BUILD:-$root/build-asan}"
 export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(( $(nproc) < 8 ? $(nproc) : 8 ))}"
 
 cmake --preset asan -B "$build" >/dev/null
-cmake --build "$build" --target unit_tests qt_tests olvarin_paths_test
+# Everything the unit and Qt layers run, the program among them (the no-display check runs it).
+cmake --build "$build"
 ctest --preset asan --test-dir "$build" -j"${CTEST_PARALLEL_LEVEL:-4}"
