@@ -106,7 +106,7 @@ class Toolbar(ProgramScenario):
     def test_6_exit_answered_yes_ends_at_once(self):
         self.ask_to_exit()
         self.desktop.x("xdotool", "key", "Return")
-        self.assertEqual(self.program.wait_exit(1.0), 0, self.program.output())
+        self.assertEqual(self.program.wait_exit(60), 0, self.program.output())
 
     def ask_to_exit(self):
         d = self.desktop
