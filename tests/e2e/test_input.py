@@ -2,8 +2,10 @@
 screen or the about panel, the toolbar's buttons first in the tab order, and
 the list's one row chosen by the left button only."""
 
-import harness
-from harness import CLICK_PICTURE, LIST, Loading, centre, differing, needed, region, toolbar_button, wait_until
+from layout import CLICK_PICTURE, LIST, Loading, centre, open_lesson_view, region, toolbar_button
+from pictures import differing
+from processes import TimedOut, wait_until
+from scenario import ProgramScenario, main, needed
 
 QUESTION_TITLE = "رسالة تاكيد"
 ABOUT_CLOSE = (8, 464, 8 + 120, 464 + 52)
@@ -15,7 +17,7 @@ def row_rect(r):
     return (LIST[0] + 20, top + 2, LIST[2] - 4, top + ROW - 2)
 
 
-class Input(harness.ProgramScenario):
+class Input(ProgramScenario):
     def keys(self, *names):
         d = self.desktop
         d.x("xdotool", "windowactivate", "--sync", str(self.wid), check=False)
@@ -45,7 +47,7 @@ class Input(harness.ProgramScenario):
 
     @needed
     def test_3_lesson_view_opens(self):
-        harness.open_lesson_view(self.desktop, self.wid)
+        open_lesson_view(self.desktop, self.wid)
 
     def test_4_keys_reach_nothing_beneath_the_about_panel(self):
         d = self.desktop
@@ -59,7 +61,7 @@ class Input(harness.ProgramScenario):
         try:
             wait_until(lambda: differing(region(self.shot(), LIST), region(view, LIST)) < 0.01, 10,
                        "the about panel to close")
-        except harness.TimedOut:
+        except TimedOut:
             self.assertEqual(self.asked(), [], "a key beneath the about panel asked to exit")
             raise
         self.assertEqual(self.asked(), [])
@@ -85,4 +87,4 @@ class Input(harness.ProgramScenario):
 
 
 if __name__ == "__main__":
-    harness.main()
+    main()
