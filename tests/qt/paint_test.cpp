@@ -46,6 +46,15 @@ class PaintTest : public QObject {
             QVERIFY(QTest::qWaitForWindowExposed(backend.windowWidget()));
         }
         QWidget* w(const form::Control& c) { return backend.widgetFor(c); }
+        // Opens the help panel with its timers left to the test, so the
+        // real clock moves nothing on its own.
+        void openHelp() {
+            form.Toolbar1.ButtonClick(button(form, "مساعدة"));
+            form.Timer9.Enabled = false;
+            form.Timer10.Enabled = false;
+            settle();
+            backend.windowWidget()->repaint();
+        }
         void settle() {
             QApplication::processEvents();
             QApplication::processEvents();
@@ -55,9 +64,10 @@ class PaintTest : public QObject {
 private slots:
     void helpScrollPaintsOnlyTheRowsItUncovers() {
         Rig r;
-        r.form.Toolbar1.ButtonClick(button(r.form, "مساعدة"));
+        r.openHelp();
         for (int i = 0; i < 46; ++i) r.form.Timer10.Tick();
         r.settle();
+        r.backend.windowWidget()->repaint();
         PaintMeter meter;
         r.w(r.form.Picture7)->installEventFilter(&meter);
         const int ticks = 90;  // 900 twips: 60 rows
@@ -74,8 +84,7 @@ private slots:
 
     void pictureThatDoesNotMoveAPixelIsNotRepainted() {
         Rig r;
-        r.form.Toolbar1.ButtonClick(button(r.form, "مساعدة"));
-        r.settle();
+        r.openHelp();
         PaintMeter meter;
         r.w(r.form.Picture7)->installEventFilter(&meter);
         r.form.Image7.Top = r.form.Image7.Top.raw() - 5;  // a third of a pixel
