@@ -1,8 +1,8 @@
 #include "runtime/mpv/MpvLog.h"
 
-#include <mpv/client.h>
+#include "runtime/mpv/MpvLibrary.h"
 
-#include <alsa/asoundlib.h>
+#include <mpv/client.h>
 
 #include <QLoggingCategory>
 
@@ -34,6 +34,8 @@ const QLoggingCategory& categoryFor(std::string_view prefix) {
     return *found->second;
 }
 
+const char* (*alsaText)(int) = nullptr;
+
 void alsaError(const char* file, int line, const char* function, int err, const char* fmt, ...) {
     if (!lcAlsa().isInfoEnabled())
         return;
@@ -44,7 +46,7 @@ void alsaError(const char* file, int line, const char* function, int err, const 
     va_end(args);
     // Searching for an output fails this way wherever there is no sound card.
     QMessageLogger(file, line, function).info(lcAlsa(), "%s%s%s", text, err ? ": " : "",
-                                              err ? snd_strerror(err) : "");
+                                              err ? alsaText(err) : "");
 }
 
 } // namespace
@@ -96,9 +98,14 @@ void logMpvMessage(const mpv_event_log_message& message, bool probing) {
     }
 }
 
-void routeAlsaErrors() {
+void routeAlsaErrors(const MpvApi& api) {
     static std::once_flag once;
-    std::call_once(once, [] { snd_lib_error_set_handler(alsaError); });
+    std::call_once(once, [&api] {
+        if (!api.snd_lib_error_set_handler)
+            return;
+        alsaText = api.snd_strerror;
+        api.snd_lib_error_set_handler(alsaError);
+    });
 }
 
 } // namespace mpvrt
