@@ -2,10 +2,11 @@
  *
  *   firstframe WIDTH HEIGHT PROGRAM [ARGS...]
  *
- * Prints "MS PID WINDOW" once the program's top-level window of WIDTH x
+ * Prints "MS PID WINDOW START" once the program's top-level window of WIDTH x
  * HEIGHT receives its first damage (the X DAMAGE extension's report of
- * drawing), MS counted from just before the exec; then waits for the program
- * and exits with its status. The window is told apart from the window
+ * drawing), MS counted from just before the exec, START that moment in
+ * seconds on CLOCK_MONOTONIC; then waits for the program and exits with its
+ * status. The window is told apart from the window
  * manager's frame by its _NET_WM_PID. Needs DISPLAY. */
 #define _POSIX_C_SOURCE 200809L
 
@@ -99,7 +100,8 @@ int main(int argc, char** argv) {
                 const xcb_damage_notify_event_t* dn = (const xcb_damage_notify_event_t*)e;
                 for (int i = 0; i < count && !reported; ++i)
                     if (watched[i] == dn->drawable && window_pid(c, dn->drawable, pid_atom) == child) {
-                        printf("%.1f %d %u\n", now_ms() - start, (int)child, (unsigned)dn->drawable);
+                        printf("%.1f %d %u %.6f\n", now_ms() - start, (int)child, (unsigned)dn->drawable,
+                               start / 1e3);
                         fflush(stdout);
                         reported = 1;
                     }
