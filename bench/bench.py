@@ -9,6 +9,7 @@ and ended by its id."""
 
 import argparse
 import array
+import math
 import os
 import select
 import signal
@@ -20,6 +21,7 @@ import threading
 import time
 
 WIDTH, HEIGHT, WIDE = 712, 557, 802
+PERIOD = 0.015625  # the desktop's timer tick
 
 # Window coordinates in the program (see tests/e2e/harness.py).
 CLICK_PICTURE = (684, 120)  # on the loading screen's click picture, right of where the list will be
@@ -142,10 +144,10 @@ class Processes:
         self.logs = logs
         self.procs = []
 
-    def start(self, args, log_name, env, stdin=subprocess.DEVNULL, stdout=None, **kw):
+    def start(self, args, log_name, env, stdin=subprocess.DEVNULL, stdout=None, stderr=None, **kw):
         out = open(os.path.join(self.logs, log_name), "ab")
         p = subprocess.Popen(args, env=env, stdin=stdin, stdout=stdout if stdout is not None else out,
-                             stderr=out, start_new_session=True, **kw)
+                             stderr=stderr if stderr is not None else out, start_new_session=True, **kw)
         out.close()
         self.procs.append(p)
         return p
@@ -241,8 +243,46 @@ class Meter:
             raise BenchError("the damage meter ended (is the window gone?)")
         out = {"t": float(line[0]), "px": int(line[1]), "rects": int(line[2])}
         for i in range(3, len(line), 3):
-            out[line[i]] = (int(line[i + 1]), int(line[i + 2]))
+            conv = float if line[i] == "phase" else int  # phase COS SIN; else NAME COUNT PIXELS
+            out[line[i]] = (conv(line[i + 1]), conv(line[i + 2]))
         return out
+
+
+class LoopCounter:
+    """How often the GUI thread's event loop waits: each poll (or ppoll) the
+    thread enters with a finite, non-zero time-out, counted by the kernel's
+    syscall tracepoints through perf. X round trips and other short waits
+    inside a paint do not count; a wait cut short by an event does."""
+
+    EVENTS = ["-e", "syscalls:sys_enter_poll", "--filter", "timeout_msecs > 0 && timeout_msecs < 0xffffffff",
+              "-e", "syscalls:sys_enter_ppoll", "--filter", "tsp != 0"]
+
+    def __init__(self, bench, tid, name):
+        self.total = 0
+        self.lock = threading.Lock()
+        self.proc = bench.procs.start(["perf", "stat", "-x,", "-I", "20"] + self.EVENTS + ["-t", str(tid)],
+                                      f"perf-{name}.log", None, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        threading.Thread(target=self._read, daemon=True).start()
+
+    @staticmethod
+    def available():
+        try:
+            r = subprocess.run(["perf", "stat", "-x,"] + LoopCounter.EVENTS + ["--", "true"],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=30)
+        except (OSError, subprocess.TimeoutExpired):
+            return False
+        return r.returncode == 0 and b"not supported" not in r.stderr and b"<not" not in r.stderr
+
+    def _read(self):
+        for line in self.proc.stderr:
+            f = line.decode(errors="replace").split(",")
+            if len(f) > 3 and f[3].startswith("syscalls:") and f[1].strip().isdigit():
+                with self.lock:
+                    self.total += int(f[1])
+
+    def read(self):
+        with self.lock:
+            return self.total
 
 
 class Watched:
@@ -262,6 +302,7 @@ class Watched:
         self.ms, self.pid, self.win, self.start = float(line[0]), int(line[1]), int(line[2]), float(line[3])
         self.t0 = self.start + self.ms / 1000
         self.meter = Meter(bench, desktop, self.win, name) if meter else None
+        self.loop = LoopCounter(bench, self.pid, name) if meter and bench.perf else None
 
     def command(self, text):
         self.proc.stdin.write(text.encode() + b"\n")
@@ -271,17 +312,20 @@ class Watched:
         self.desktop.click(self.win, x, y)
 
     def snapshot(self):
-        return Snapshot(self.pid, self.meter)
+        return Snapshot(self.pid, self.meter, self.loop)
 
     def stop(self):
+        if self.loop:
+            self.bench.procs.end(self.loop.proc)
         if self.meter:
             self.bench.procs.end(self.meter.proc)
         self.bench.procs.end(self.proc)
 
 
 class Snapshot:
-    def __init__(self, pid, meter=None):
+    def __init__(self, pid, meter=None, loop=None):
         self.t = time.monotonic()
+        self.loop = loop.read() if loop else None
         self.cpu = proc_cpu(pid)
         self.hwm = proc_status(pid, "VmHWM")
         self.rss = proc_status(pid, "VmRSS")
@@ -295,6 +339,7 @@ def stage(a, b, end=None):
     is when the stage's drawing ended, a little before b was taken."""
     dt = (end or b.t) - a.t
     out = {"seconds": dt, "cpu": b.cpu - a.cpu, "cpu_pct": 100 * (b.cpu - a.cpu) / dt,
+           "loop_wakes": None if a.loop is None else (b.loop - a.loop) / dt,
            "gui_wakes": (b.gui - a.gui) / dt,
            "all_wakes": sum(n - a.wakes.get(tid, 0) for tid, n in b.wakes.items()) / dt,
            "hwm": b.hwm, "rss": b.rss}
@@ -304,7 +349,22 @@ def stage(a, b, end=None):
         for k in AREAS:
             out[k + "_repaints"] = (b.damage[k][0] - a.damage[k][0]) / ddt
             out[k + "_mpx"] = (b.damage[k][1] - a.damage[k][1]) / ddt / 1e6
+        out["phase"] = phase(a.damage, b.damage)
+        out["up_mpx"] = (b.damage["uploads"][0] - a.damage["uploads"][0]) / ddt / 1e6
+        out["copy_mpx"] = (b.damage["copies"][0] - a.damage["copies"][0]) / ddt / 1e6
     return out
+
+
+def phase(a, b):
+    """Where in the timer period the frames drawn between two meter readings
+    fell, in seconds from a multiple of the period on CLOCK_MONOTONIC, and how
+    tightly (1: all at one phase); None when nothing was drawn."""
+    c = b["phase"][0] - a["phase"][0]
+    s = b["phase"][1] - a["phase"][1]
+    n = b["frames"][0] - a["frames"][0]
+    if n <= 0:
+        return None
+    return (math.atan2(s, c) / (2 * math.pi) % 1 * PERIOD, math.hypot(c, s) / n)
 
 
 class Recorder:
@@ -367,17 +427,28 @@ def lead_in(path):
 
 
 def halves_reference():
-    """Pixels the halves' slide needs repainted in all: at each tick where a
-    half moves by a whole pixel, its place before and after the move, inside
-    the window. Both halves move in the same tick, so their strips are joined.
-    Returns (pixels, ticks)."""
-    halves = [  # left, width, step, still moving
-        [RIGHT_HALF[0], RIGHT_HALF[1], 10], [LEFT_HALF[0], LEFT_HALF[1], -10]]
+    """Pixels the halves' slide needs, in all: (on screen, painted, ticks).
+    At each tick where a half moves by a whole pixel, the screen changes over
+    its place before and after the move; of that, only what the half uncovers
+    or newly covers must be painted, the rest can be moved. Inside the window
+    only, and both halves of one tick joined."""
+    halves = [[RIGHT_HALF[0], RIGHT_HALF[1], 10], [LEFT_HALF[0], LEFT_HALF[1], -10]]  # left, width, step
     moving = [True, True]
-    total = ticks = 0
+    screen = painted = ticks = 0
+
+    def covered(spans):
+        spans = sorted((max(0, a), min(WIDTH, b)) for a, b in spans)
+        total = end = 0
+        for a, b in spans:
+            a = max(a, end)
+            if b > a:
+                total += b - a
+                end = b
+        return total * HALVES_HEIGHT
+
     while any(moving):
         ticks += 1
-        spans = []
+        union, changed = [], []
         for i, (left, width, step) in enumerate(halves):
             if not moving[i]:
                 continue
@@ -387,17 +458,18 @@ def halves_reference():
             moving[i] = going
             halves[i][0] = left
             after = lround(left / 15)
-            if after != before:
-                w = lround(width / 15)
-                spans += [(before, before + w), (after, after + w)]
-        spans = sorted((max(0, a), min(WIDTH, b)) for a, b in spans)
-        end = 0
-        for a, b in spans:
-            a = max(a, end)
-            if b > a:
-                total += (b - a) * HALVES_HEIGHT
-                end = b
-    return total, ticks
+            if after == before:
+                continue
+            w = lround(width / 15)
+            union += [(before, before + w), (after, after + w)]
+            if abs(after - before) >= w:
+                changed += [(before, before + w), (after, after + w)]
+            else:  # what the move uncovers and what it newly covers
+                changed += [(min(before, after), max(before, after)),
+                            (min(before, after) + w, max(before, after) + w)]
+        screen += covered(union)
+        painted += covered(changed)
+    return screen, painted, ticks
 
 
 def lround(x):
@@ -435,6 +507,9 @@ class Bench:
         }
         self.desktops = []
         self.results = {}
+        self.perf = LoopCounter.available()
+        if not self.perf:
+            log("perf cannot count syscalls here: no event-loop wake-ups")
 
     def tool(self, name):
         return os.path.join(self.tools, name)
@@ -565,9 +640,17 @@ class Bench:
         ends = quiet(["A", "B"], 0.5, timeout=30)
         record("loading, click picture slides in", s4, snap(["A", "B"]), ends)
 
-        # The lesson view; the credits line starts with the click.
+        # The lesson view; the credits line starts with the click. B's click
+        # is aimed midway between the ticks of the timers that count from the
+        # window's creation (the phase of the halves' frames), so that B's
+        # credits line, and the help scroll that joins it, tick apart from
+        # them unless all timers share one grid.
+        grid = res["B"]["loading, halves parting"].get("phase")
         T = time.monotonic()
         A.click(*CLICK_PICTURE)
+        if grid:
+            now = time.monotonic()
+            sleep_until(now + (grid[0] + PERIOD / 2 - now) % PERIOD)
         B.click(*CLICK_PICTURE)
         if floors:
             F1.command("strip")
@@ -591,7 +674,6 @@ class Bench:
             samples.append((time.monotonic() - hidden, proc_status(B.pid, "VmRSS"), proc_status(A.pid, "VmRSS")))
             time.sleep(0.05)
         res["help"]["after_close"] = samples
-        res["help"]["hwm_B_closed"] = proc_status(B.pid, "VmHWM")
         s8 = snap()
         sleep_until(T + 25.0)
         s9 = snap()
@@ -606,6 +688,23 @@ class Bench:
         s11 = snap(["A", "B"])
         record("lesson view, nothing moving", {"A": s10["A"]}, s11)
         record("help closed, its scroll alone", {"B": s10["B"]}, s11)
+
+        # A minute after start the minute timer sets the credits line going
+        # again; B opens the help panel once more, its scroll still running.
+        minute = t0 + 60.0
+        if time.monotonic() > minute - 1:
+            raise BenchError("the lesson view came too late for the minute timer's pass")
+        sleep_until(minute + 0.5)
+        B.click(*HELP_BUTTON)
+        wait_for("the help panel to widen the window again", 10, lambda: dB.width(B.win) == WIDE, poll=0.02)
+        sleep_until(minute + 2.0)
+        s12 = snap()
+        sleep_until(minute + 12.0)
+        s13 = snap()
+        record("credits, started by the minute timer", {k: v for k, v in s12.items() if k != "B"}, s13)
+        record("help open again, scrolling; credits, started by the minute timer", {"B": s12["B"]}, s13)
+        B.click(*HELP_CLOSE)  # the panel covers the list
+        wait_for("the help panel to close again", 10, lambda: dB.width(B.win) == WIDTH, poll=0.02)
 
         # A lesson plays.
         L = time.monotonic()
@@ -671,12 +770,14 @@ def session_report(s, goals):
     order = ["loading, halves closed", "loading, halves parting", "loading, click picture slides in",
              "credits", "help open, scrolling; credits", "credits, later",
              "help closed (its scroll runs on hidden); credits", "lesson view, nothing moving",
-             "help closed, its scroll alone"]
+             "help closed, its scroll alone", "credits, started by the minute timer",
+             "help open again, scrolling; credits, started by the minute timer"]
     rows = []
 
     def row(name, lane, st):
         rows.append([name, lane_names[lane], fmt(st["seconds"], 1), fmt(st["cpu_pct"], 1), fmt(st.get("mpx")),
-                     fmt(st.get("frames_repaints"), 1), fmt(st["gui_wakes"], 1), fmt(st["all_wakes"], 1)])
+                     fmt(st.get("up_mpx"), 3), fmt(st.get("frames_repaints"), 1), fmt(st.get("loop_wakes"), 1),
+                     fmt(st["gui_wakes"], 1), fmt(st["all_wakes"], 1)])
 
     for name in order:
         for lane in ("A", "B", "F1", "F2"):
@@ -687,22 +788,36 @@ def session_report(s, goals):
         vals = [r[lane] for r in playing if lane in r]
         if not vals:
             continue
-        med = {k: statistics.median(v[k] for v in vals) for k in vals[0]}
+        med = {k: (None if vals[0][k] is None else statistics.median(v[k] for v in vals)) for k in vals[0]}
         what = "lesson playing" + (", credits" if lane != "B" else ", credits, hidden help scroll")
         row(what + (f" (median of {len(vals)} rounds)" if len(vals) > 1 else ""), lane, med)
     out.append("\n### Stages, program and floors side by side\n")
-    out.append(table(["stage", "process", "s", "CPU %", "Mpx/s drawn", "frames/s", "GUI wake-ups/s",
-                      "all-thread wake-ups/s"], rows))
+    out.append(table(["stage", "process", "s", "CPU %", "screen Mpx/s", "painted Mpx/s", "frames/s",
+                      "event-loop wake-ups/s", "GUI thread sleeps/s", "all threads' sleeps/s"], rows))
+
+    phases = []
+    for lane, name, what in (("A", "loading, halves parting", "A's halves"),
+                             ("A", "credits, started by the minute timer", "A's credits started by the minute timer"),
+                             ("B", "loading, halves parting", "B's halves"),
+                             ("B", "help closed (its scroll runs on hidden); credits",
+                              "B's credits started by the aimed click")):
+        ph = s.get(lane, {}).get(name, {}).get("phase")
+        if ph:
+            phases.append(f"{what} {ph[0] * 1000:.1f} ms ({ph[1]:.2f})")
+    if phases:
+        out.append("\nWhere frames fall in the 15.625 ms period (and how tightly, 1 = all at one phase): " +
+                   "; ".join(phases) + ".")
 
     halves = s["A"].get("loading, halves parting")
     ref = None
     if halves:
-        ref_px, ref_ticks = halves_reference()
-        ref = ref_px / halves["seconds"] / 1e6
-        out.append(f"\nThe halves' slide needs {ref_px / 1e6:.1f} Mpx repainted in all over its {ref_ticks} ticks "
-                   f"(the strips that change: each half's place before and after each whole-pixel move, "
-                   f"inside the window); over program A's slide of {halves['seconds']:.2f} s that is "
-                   f"{ref:.2f} Mpx/s.")
+        screen_px, paint_px, ticks = halves_reference()
+        ref = {"screen": screen_px / halves["seconds"] / 1e6, "painted": paint_px / halves["seconds"] / 1e6}
+        out.append(f"\nThe halves' slide changes {screen_px / 1e6:.1f} Mpx on screen over its {ticks} ticks (each "
+                   f"half's place before and after each whole-pixel move, inside the window), of which only "
+                   f"{paint_px / 1e6:.2f} Mpx must be painted (the strips that change: what each move uncovers or "
+                   f"newly covers; the rest can be moved). Over program A's slide of {halves['seconds']:.2f} s "
+                   f"that is {ref['screen']:.2f} and {ref['painted']:.3f} Mpx/s.")
 
     if playing and "F1" in playing[0]:
         rows = []
@@ -741,16 +856,20 @@ def session_report(s, goals):
     credits = s["A"].get("credits")
     h = s["help"]
     if help_stage:
-        goals.append(("8", "help scroll, pixels drawn (Mpx/s)", fmt(help_stage["mpx"]), "≤ 1.00",
-                      help_stage["mpx"] <= 1.0, True))
+        goals.append(("8", "help scroll, pixels painted (Mpx/s)", fmt(help_stage["up_mpx"], 3), "≤ 1.000",
+                      help_stage["up_mpx"] <= 1.0, True))
     if halves:
-        goals.append(("8", "loading halves, pixels drawn (Mpx/s)", fmt(halves["mpx"]),
-                      f"≤ {ref:.2f}, the strips that change", halves["mpx"] <= ref * 1.02, True))
-    if help_stage and credits:
-        bound = credits["gui_wakes"] * 1.1 + 2
-        goals.append(("9", "GUI wake-ups/s, help scroll + credits: two 1 ms timers", fmt(help_stage["gui_wakes"], 1),
-                      f"≤ {bound:.1f}: one 1 ms timer (A, credits: {credits['gui_wakes']:.1f}) + 10 %",
-                      help_stage["gui_wakes"] <= bound, True))
+        goals.append(("8", "loading halves, pixels painted (Mpx/s)", fmt(halves["up_mpx"], 3),
+                      f"≤ {ref['painted']:.3f}, the strips that change", halves["up_mpx"] <= ref["painted"] * 1.05,
+                      True))
+    two = s["B"].get("help open again, scrolling; credits, started by the minute timer")
+    one = s["A"].get("credits, started by the minute timer")
+    if two and one and two.get("loop_wakes") is not None:
+        bound = one["loop_wakes"] * 1.1
+        goals.append(("9", "event-loop wake-ups/s, help scroll + credits: two 1 ms timers",
+                      fmt(two["loop_wakes"], 1),
+                      f"≤ {bound:.1f}: one 1 ms timer (A, credits: {one['loop_wakes']:.1f}) + 10 %",
+                      two["loop_wakes"] <= bound, True))
     if playing:
         seek = statistics.median(r["A"]["seek_repaints"] for r in playing)
         goals.append(("10", "seek bar repaints/s while playing", fmt(seek), "≤ 1.10", seek <= 1.1, True))
