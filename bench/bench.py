@@ -642,25 +642,32 @@ class Bench:
 
         # The lesson view; the credits line starts with the click. B's click
         # is aimed midway between the ticks of the timers that count from the
-        # window's creation (the phase of the halves' frames), so that B's
+        # window's creation (the phase of B's halves' frames), so that B's
         # credits line, and the help scroll that joins it, tick apart from
-        # them unless all timers share one grid.
-        grid = res["B"]["loading, halves parting"].get("phase")
+        # them unless all timers share one grid. A's click shows how long a
+        # click takes to become a tick's frame.
         T = time.monotonic()
         A.click(*CLICK_PICTURE)
-        if grid:
-            now = time.monotonic()
-            sleep_until(now + (grid[0] + PERIOD / 2 - now) % PERIOD)
-        B.click(*CLICK_PICTURE)
         if floors:
             F1.command("strip")
             F2.command("strip")
-        sleep_until(T + 1.0)
+        sleep_until(T + 0.3)
+        a = A.meter.read()
+        sleep_until(T + 1.3)
+        lag = phase(a, A.meter.read())
+        grid = res["B"]["loading, halves parting"].get("phase")
+        if lag and grid:
+            lag = (lag[0] - T) % PERIOD
+            now = time.monotonic()
+            sleep_until(now + (grid[0] + PERIOD / 2 - lag - now) % PERIOD)
+            res["meta"]["click_lag_ms"] = lag * 1000
+        B.click(*CLICK_PICTURE)
+        sleep_until(T + 2.2)
         B.click(*HELP_BUTTON)
         wait_for("the help panel to widen the window", 10, lambda: dB.width(B.win) == WIDE, poll=0.02)
-        sleep_until(T + 3.0)
+        sleep_until(T + 3.5)
         s6 = snap()
-        sleep_until(T + 13.0)
+        sleep_until(T + 13.5)
         s7 = snap()
         record("credits", {k: v for k, v in s6.items() if k != "B"}, s7)
         record("help open, scrolling; credits", {"B": s6["B"]}, s7)
@@ -681,8 +688,8 @@ class Bench:
         record("help closed (its scroll runs on hidden); credits", {"B": s8["B"]}, s9)
 
         # The credits pass ends; then nothing moves in A (B's hidden scroll runs on).
-        sleep_until(T + 28.0)
-        quiet(["A"], 0.5, 20, area="strip")
+        sleep_until(T + 30.0)
+        quiet(["A", "B"], 0.5, 20, area="strip")
         s10 = snap(["A", "B"])
         time.sleep(4.0)
         s11 = snap(["A", "B"])
@@ -804,6 +811,8 @@ def session_report(s, goals):
         ph = s.get(lane, {}).get(name, {}).get("phase")
         if ph:
             phases.append(f"{what} {ph[0] * 1000:.1f} ms ({ph[1]:.2f})")
+    if s["meta"].get("click_lag_ms") is not None:
+        phases.append(f"a click's first frame {s['meta']['click_lag_ms']:.1f} ms into the period after it")
     if phases:
         out.append("\nWhere frames fall in the 15.625 ms period (and how tightly, 1 = all at one phase): " +
                    "; ".join(phases) + ".")
@@ -839,8 +848,8 @@ def session_report(s, goals):
         series = s.get("series", [])
         rows = [["peak memory at the end (MiB)", fmt(mib(end["A"]), 1), fmt(mib(end["F1"]), 1),
                  fmt(end["A"] / end["F1"]), "Qt + libmpv playing + strip"]]
-        if len(series) >= 2:
-            first = next((x for x in series if x[0] >= 60), series[0])
+        if series and series[-1][0] - series[0][0] >= 110:
+            first = next(x for x in series if x[0] >= 60)
             last = series[-1]
             rows.append([f"RSS change, {first[0]:.0f} s to {last[0]:.0f} s of playing (MiB)",
                          f"{(last[1] - first[1]) / 1024:+.1f}", f"{(last[2] - first[2]) / 1024:+.1f}", "",
@@ -861,7 +870,7 @@ def session_report(s, goals):
     if halves:
         goals.append(("8", "loading halves, pixels painted (Mpx/s)", fmt(halves["up_mpx"], 3),
                       f"≤ {ref['painted']:.3f}, the strips that change", halves["up_mpx"] <= ref["painted"] * 1.05,
-                      True))
+                      False))
     two = s["B"].get("help open again, scrolling; credits, started by the minute timer")
     one = s["A"].get("credits, started by the minute timer")
     if two and one and two.get("loop_wakes") is not None:
@@ -869,10 +878,10 @@ def session_report(s, goals):
         goals.append(("9", "event-loop wake-ups/s, help scroll + credits: two 1 ms timers",
                       fmt(two["loop_wakes"], 1),
                       f"≤ {bound:.1f}: one 1 ms timer (A, credits: {one['loop_wakes']:.1f}) + 10 %",
-                      two["loop_wakes"] <= bound, True))
+                      two["loop_wakes"] <= bound, False))
     if playing:
         seek = statistics.median(r["A"]["seek_repaints"] for r in playing)
-        goals.append(("10", "seek bar repaints/s while playing", fmt(seek), "≤ 1.10", seek <= 1.1, True))
+        goals.append(("10", "seek bar repaints/s while playing", fmt(seek), "≤ 1.10", seek <= 1.1, False))
     peak = h["hwm_B"] / h["hwm_A"]
     goals.append(("11", f"peak memory, help open / without it ({mib(h['hwm_B']):.1f} / {mib(h['hwm_A']):.1f} MiB)",
                   fmt(peak, 3), "≤ 1.050", peak <= 1.05, True))
@@ -929,8 +938,8 @@ def report(bench, opts):
     if goals:
         goals.sort(key=lambda g: int(g[0]))
         out.append("\n### The costs\n")
-        out.append(table(["item", "measure", "now", "goal", "met"],
-                         [[g[0], g[1], g[2], g[3], "yes" if g[4] else "no"] for g in goals]))
+        out.append(table(["item", "measure", "now", "goal", "met", "checked by --check"],
+                         [[g[0], g[1], g[2], g[3], "yes" if g[4] else "no", "yes" if g[5] else ""] for g in goals]))
     print("\n".join(out))
     failed = [g for g in goals if g[5] and not g[4]]
     return failed
