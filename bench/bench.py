@@ -28,6 +28,7 @@ CLICK_PICTURE = (684, 120)  # on the loading screen's click picture, right of wh
 FIRST_ROW = (560, 81)       # the list's first row: lesson 1, sdr.DLL
 HELP_BUTTON = (361, 27)     # the toolbar's help button
 HELP_CLOSE = (746, 502)     # the help panel's close button, window widened
+LOADING_BUTTON = (55, 27)   # the toolbar's loading-screen command
 # Areas the damage meter counts apart: the player's seek bar (between its
 # time labels) and the credits strip.
 AREAS = {"seek": (345, 405, 310, 22), "strip": (16, 496, 689, 17), "frames": (0, 0, 4096, 4096)}
@@ -211,10 +212,24 @@ class Desktop:
     def x_answers(self):
         return self.run(["xprop", "-root", "-len", "1", "_NET_SUPPORTED"]).returncode == 0
 
-    def click(self, win, x, y):
-        self.run(["xdotool", "mousemove", "--window", str(win), str(x), str(y), "click", "1"], check=True)
-        # Away from the window, so no hover or tooltip follows the click.
-        self.run(["xdotool", "mousemove", "0", "0"], check=True)
+    def xdotool(self, *commands):
+        """Hands commands to one xdotool that reads them as they come, so a
+        click lands within a millisecond or so of being asked for."""
+        if not getattr(self, "xdo", None):
+            self.xdo = self.bench.procs.start(["xdotool", "-"], f"xdotool{self.number}.log", self.env(),
+                                              stdin=subprocess.PIPE)
+        self.xdo.stdin.write("".join(c + "\n" for c in commands).encode())
+        self.xdo.stdin.flush()
+
+    def point(self, win, x, y):
+        self.xdotool(f"mousemove --window {win} {x} {y}")
+
+    def click(self, win=None, x=None, y=None):
+        """Clicks at (x, y) in the window, or where the pointer is."""
+        if win is not None:
+            self.point(win, x, y)
+        # Then away from the window, so no hover or tooltip follows the click.
+        self.xdotool("click 1", "mousemove 0 0")
 
     def width(self, win):
         r = self.run(["xdotool", "getwindowgeometry", str(win)])
@@ -310,6 +325,9 @@ class Watched:
 
     def click(self, x, y):
         self.desktop.click(self.win, x, y)
+
+    def point(self, x, y):
+        self.desktop.point(self.win, x, y)
 
     def snapshot(self):
         return Snapshot(self.pid, self.meter, self.loop)
@@ -643,25 +661,24 @@ class Bench:
         # The lesson view; the credits line starts with the click. B's click
         # is aimed midway between the ticks of the timers that count from the
         # window's creation (the phase of B's halves' frames), so that B's
-        # credits line, and the help scroll that joins it, tick apart from
-        # them unless all timers share one grid. A's click shows how long a
-        # click takes to become a tick's frame.
+        # credits line, and the help scroll that joins it, may tick apart
+        # from them. (The program moves a timer whose tick comes a whole
+        # period late to the time it came, as while a resize repaints all,
+        # so where they end up is reported, not assumed.)
+        A.point(*CLICK_PICTURE)
+        B.point(*CLICK_PICTURE)
+        time.sleep(0.2)
         T = time.monotonic()
-        A.click(*CLICK_PICTURE)
+        A.desktop.click()
         if floors:
             F1.command("strip")
             F2.command("strip")
-        sleep_until(T + 0.3)
-        a = A.meter.read()
-        sleep_until(T + 1.3)
-        lag = phase(a, A.meter.read())
         grid = res["B"]["loading, halves parting"].get("phase")
-        if lag and grid:
-            lag = (lag[0] - T) % PERIOD
+        sleep_until(T + 0.5)
+        if grid:
             now = time.monotonic()
-            sleep_until(now + (grid[0] + PERIOD / 2 - lag - now) % PERIOD)
-            res["meta"]["click_lag_ms"] = lag * 1000
-        B.click(*CLICK_PICTURE)
+            sleep_until(now + (grid[0] + PERIOD / 2 - now) % PERIOD)
+        B.desktop.click()
         sleep_until(T + 2.2)
         B.click(*HELP_BUTTON)
         wait_for("the help panel to widen the window", 10, lambda: dB.width(B.win) == WIDE, poll=0.02)
@@ -674,8 +691,9 @@ class Bench:
         res["help"] = {"hwm_A": s7["A"].hwm, "hwm_B": s7["B"].hwm, "rss_A_open": s7["A"].rss,
                        "rss_B_open": s7["B"].rss}
         B.click(*HELP_CLOSE)
-        hidden = wait_for("the help panel to close", 10, lambda: dB.width(B.win) == WIDTH and time.monotonic(),
-                          poll=0.01)
+        # The tick after the one that brings the width back hides the panel.
+        hidden = PERIOD + wait_for("the help panel to close", 10,
+                                   lambda: dB.width(B.win) == WIDTH and time.monotonic(), poll=0.01)
         samples = []
         while time.monotonic() < hidden + 1.6:
             samples.append((time.monotonic() - hidden, proc_status(B.pid, "VmRSS"), proc_status(A.pid, "VmRSS")))
@@ -697,21 +715,48 @@ class Bench:
         record("help closed, its scroll alone", {"B": s10["B"]}, s11)
 
         # A minute after start the minute timer sets the credits line going
-        # again; B opens the help panel once more, its scroll still running.
+        # again, on the grid of the timers that count from the window's
+        # creation. B opens the help panel once more, its scroll still
+        # running. A chooses the toolbar's loading-screen command, which
+        # shows nothing and sets no repaint going, at a moment midway between
+        # that grid's ticks: 6 s later the halves cross the hidden loading
+        # screen for about 25 s, two more 1 ms timers on a grid of their own
+        # beside the credits line's, unless all timers share one grid.
         minute = t0 + 60.0
         if time.monotonic() > minute - 1:
             raise BenchError("the lesson view came too late for the minute timer's pass")
+        sleep_until(minute + 0.3)
+        A.point(*LOADING_BUTTON)
         sleep_until(minute + 0.5)
         B.click(*HELP_BUTTON)
+        grid = res["A"]["loading, halves parting"].get("phase")
+        if grid:
+            now = time.monotonic()
+            sleep_until(now + (grid[0] + PERIOD / 2 - now) % PERIOD)
+        A.desktop.click()
         wait_for("the help panel to widen the window again", 10, lambda: dB.width(B.win) == WIDE, poll=0.02)
-        sleep_until(minute + 2.0)
+        sleep_until(minute + 1.5)
         s12 = snap()
-        sleep_until(minute + 12.0)
+        sleep_until(minute + 6.0)
         s13 = snap()
         record("credits, started by the minute timer", {k: v for k, v in s12.items() if k != "B"}, s13)
-        record("help open again, scrolling; credits, started by the minute timer", {"B": s12["B"]}, s13)
+        sleep_until(minute + 7.5)
+        s14 = snap(["A"])
+        sleep_until(minute + 12.0)
+        s15 = snap(["B"])
+        record("help open again, scrolling; credits, started by the minute timer", {"B": s12["B"]}, s15)
         B.click(*HELP_CLOSE)  # the panel covers the list
         wait_for("the help panel to close again", 10, lambda: dB.width(B.win) == WIDTH, poll=0.02)
+        sleep_until(minute + 17.5)
+        record("credits, started by the minute timer; the halves again, hidden", s14, snap(["A"]))
+        # The hidden halves take 1622 ticks; the lesson waits for them.
+        sleep_until(minute + 31.5)
+        if A.loop:
+            def calm():
+                a = A.loop.read()
+                time.sleep(0.5)
+                return (A.loop.read() - a) / 0.5 < 10
+            wait_for("the hidden halves to stop", 30, calm, poll=0)
 
         # A lesson plays.
         L = time.monotonic()
@@ -759,8 +804,10 @@ class Bench:
 
 # ---- the report ----
 
-def table(header, rows):
-    out = ["| " + " | ".join(header) + " |", "|" + "|".join(" --- " if i == 0 else " ---: " for i in range(len(header))) + "|"]
+def table(header, rows, left=1):
+    """A Markdown table; the first `left` columns are text, the rest figures."""
+    out = ["| " + " | ".join(header) + " |",
+           "|" + "|".join(" --- " if i < left else " ---: " for i in range(len(header))) + "|"]
     out += ["| " + " | ".join(str(c) for c in r) + " |" for r in rows]
     return "\n".join(out)
 
@@ -778,7 +825,8 @@ def session_report(s, goals):
              "credits", "help open, scrolling; credits", "credits, later",
              "help closed (its scroll runs on hidden); credits", "lesson view, nothing moving",
              "help closed, its scroll alone", "credits, started by the minute timer",
-             "help open again, scrolling; credits, started by the minute timer"]
+             "help open again, scrolling; credits, started by the minute timer",
+             "credits, started by the minute timer; the halves again, hidden"]
     rows = []
 
     def row(name, lane, st):
@@ -800,19 +848,19 @@ def session_report(s, goals):
         row(what + (f" (median of {len(vals)} rounds)" if len(vals) > 1 else ""), lane, med)
     out.append("\n### Stages, program and floors side by side\n")
     out.append(table(["stage", "process", "s", "CPU %", "screen Mpx/s", "painted Mpx/s", "frames/s",
-                      "event-loop wake-ups/s", "GUI thread sleeps/s", "all threads' sleeps/s"], rows))
+                      "event-loop wake-ups/s", "GUI thread sleeps/s", "all threads' sleeps/s"], rows, left=2))
 
     phases = []
     for lane, name, what in (("A", "loading, halves parting", "A's halves"),
                              ("A", "credits, started by the minute timer", "A's credits started by the minute timer"),
                              ("B", "loading, halves parting", "B's halves"),
                              ("B", "help closed (its scroll runs on hidden); credits",
-                              "B's credits started by the aimed click")):
+                              "B's credits started by the aimed click"),
+                             ("B", "help open again, scrolling; credits, started by the minute timer",
+                              "B's help scroll when opened again")):
         ph = s.get(lane, {}).get(name, {}).get("phase")
         if ph:
             phases.append(f"{what} {ph[0] * 1000:.1f} ms ({ph[1]:.2f})")
-    if s["meta"].get("click_lag_ms") is not None:
-        phases.append(f"a click's first frame {s['meta']['click_lag_ms']:.1f} ms into the period after it")
     if phases:
         out.append("\nWhere frames fall in the 15.625 ms period (and how tightly, 1 = all at one phase): " +
                    "; ".join(phases) + ".")
@@ -857,8 +905,9 @@ def session_report(s, goals):
         out.append("\n### Memory over the run\n")
         out.append(table(["measure", "program", "floor", "ratio", "floor is"], rows))
         if series:
-            out.append("\nProgram VmRSS every 10 s of playing (MiB): " +
-                       " ".join(f"{x[1] / 1024:.1f}" for x in series))
+            rss = [x[1] / 1024 for x in series]
+            out.append(f"\nThe program's VmRSS, read every 10 s of playing, stayed between {min(rss):.1f} and "
+                       f"{max(rss):.1f} MiB.")
 
     # The costs.
     help_stage = s["B"].get("help open, scrolling; credits")
@@ -871,13 +920,13 @@ def session_report(s, goals):
         goals.append(("8", "loading halves, pixels painted (Mpx/s)", fmt(halves["up_mpx"], 3),
                       f"≤ {ref['painted']:.3f}, the strips that change", halves["up_mpx"] <= ref["painted"] * 1.05,
                       False))
-    two = s["B"].get("help open again, scrolling; credits, started by the minute timer")
+    two = s["A"].get("credits, started by the minute timer; the halves again, hidden")
     one = s["A"].get("credits, started by the minute timer")
     if two and one and two.get("loop_wakes") is not None:
         bound = one["loop_wakes"] * 1.1
-        goals.append(("9", "event-loop wake-ups/s, help scroll + credits: two 1 ms timers",
+        goals.append(("9", "event-loop wake-ups/s, credits + the halves' two 1 ms timers on a grid apart",
                       fmt(two["loop_wakes"], 1),
-                      f"≤ {bound:.1f}: one 1 ms timer (A, credits: {one['loop_wakes']:.1f}) + 10 %",
+                      f"≤ {bound:.1f}: the credits alone ({one['loop_wakes']:.1f}) + 10 %",
                       two["loop_wakes"] <= bound, False))
     if playing:
         seek = statistics.median(r["A"]["seek_repaints"] for r in playing)
@@ -938,7 +987,7 @@ def report(bench, opts):
     if goals:
         goals.sort(key=lambda g: int(g[0]))
         out.append("\n### The costs\n")
-        out.append(table(["item", "measure", "now", "goal", "met", "checked by --check"],
+        out.append(table(["item", "measure", "now", "goal", "met", "checked by --check"], left=2, rows=
                          [[g[0], g[1], g[2], g[3], "yes" if g[4] else "no", "yes" if g[5] else ""] for g in goals]))
     print("\n".join(out))
     failed = [g for g in goals if g[5] and not g[4]]
