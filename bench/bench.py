@@ -191,9 +191,7 @@ class Desktop:
 
     def start(self):
         n = self.number
-        if os.path.exists(f"/tmp/.X{n}-lock") or os.path.exists(f"/tmp/.X11-unix/X{n}"):
-            raise BenchError(f"display :{n} is in use; choose free ones with --display N "
-                             f"(or OLVARIN_BENCH_DISPLAY)")
+        check_free([n])
         p = self.bench.procs
         p.start(["Xvfb", self.display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
                 f"xvfb{n}.log", self.env())
@@ -237,6 +235,13 @@ class Desktop:
             if "Geometry:" in line:
                 return int(line.split()[-1].split("x")[0])
         return None
+
+
+def check_free(numbers):
+    for n in numbers:
+        if os.path.exists(f"/tmp/.X{n}-lock") or os.path.exists(f"/tmp/.X11-unix/X{n}"):
+            raise BenchError(f"display :{n} is in use; choose free ones with --display N "
+                             f"(or OLVARIN_BENCH_DISPLAY)")
 
 
 class Meter:
@@ -303,12 +308,20 @@ class LoopCounter:
 class Watched:
     """A program started by firstframe, which reports its first drawn frame."""
 
-    def __init__(self, bench, desktop, args, name, stdin=False, meter=False):
+    def __init__(self, bench, desktop, args, name, stdin=False, meter=False, wait=True):
         self.bench, self.desktop, self.name = bench, desktop, name
         self.proc = bench.procs.start([bench.tool("firstframe"), str(WIDTH), str(HEIGHT)] + args,
                                       f"{name}.log", desktop.env(),
                                       stdin=subprocess.PIPE if stdin else subprocess.DEVNULL,
                                       stdout=subprocess.PIPE)
+        self.meter = self.loop = None
+        self.wants_meter = meter
+        if wait:
+            self.wait()
+
+    def wait(self):
+        """Returns once the first frame is drawn."""
+        bench, desktop, name = self.bench, self.desktop, self.name
         if not select.select([self.proc.stdout], [], [], 60)[0]:
             raise BenchError(f"{name} did not draw its window within 60 s")
         line = self.proc.stdout.readline().decode().split()
@@ -316,8 +329,9 @@ class Watched:
             raise BenchError(f"{name} ended before drawing (see {name}.log)")
         self.ms, self.pid, self.win, self.start = float(line[0]), int(line[1]), int(line[2]), float(line[3])
         self.t0 = self.start + self.ms / 1000
-        self.meter = Meter(bench, desktop, self.win, name) if meter else None
-        self.loop = LoopCounter(bench, self.pid, name) if meter and bench.perf else None
+        self.meter = Meter(bench, desktop, self.win, name) if self.wants_meter else None
+        self.loop = LoopCounter(bench, self.pid, name) if self.wants_meter and bench.perf else None
+        return self
 
     def command(self, text):
         self.proc.stdin.write(text.encode() + b"\n")
@@ -607,13 +621,15 @@ class Bench:
             (", with the floors" if floors else ""))
         dF1 = self.desktop(2) if floors else None
         dF2 = self.desktop(3) if floors else None
-        A = Watched(self, dA, cmd["program"], "program-A", meter=True)
-        B = Watched(self, dB, cmd["program"], "program-B", meter=True)
-        F1 = Watched(self, dF1, cmd["play_strip"], "floor-play-strip", stdin=True, meter=True) if floors else None
-        F2 = Watched(self, dF2, cmd["strip"], "floor-strip", stdin=True, meter=True) if floors else None
-        lanes = {"A": A, "B": B}
+        lanes = {"A": Watched(self, dA, cmd["program"], "program-A", meter=True, wait=False),
+                 "B": Watched(self, dB, cmd["program"], "program-B", meter=True, wait=False)}
         if floors:
-            lanes.update(F1=F1, F2=F2)
+            lanes["F1"] = Watched(self, dF1, cmd["play_strip"], "floor-play-strip", stdin=True, meter=True,
+                                  wait=False)
+            lanes["F2"] = Watched(self, dF2, cmd["strip"], "floor-strip", stdin=True, meter=True, wait=False)
+        for w in lanes.values():
+            w.wait()
+        A, B, F1, F2 = lanes["A"], lanes["B"], lanes.get("F1"), lanes.get("F2")
         t0 = A.t0
         res = {k: {} for k in lanes}
         res["meta"] = {"A_ms": A.ms, "B_ms": B.ms}
@@ -1013,6 +1029,7 @@ def main():
     bench = Bench(opts)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     try:
+        check_free(range(opts.display, opts.display + (2 if opts.costs else 4)))
         bench.prepare()
         cores = os.cpu_count()
         load = os.getloadavg()[0]
