@@ -1,7 +1,6 @@
 #include "runtime/mpv/MpvEngine.h"
 
 #include "runtime/form/Errors.h"
-#include "runtime/mpv/MpvLibrary.h"
 #include "runtime/mpv/MpvLog.h"
 
 #include <mpv/client.h>
@@ -89,47 +88,44 @@ MpvEngine::MpvEngine(const Options& extraOptions, QObject* parent) : QObject(par
     // the locale from the environment when the application was created.
     std::setlocale(LC_NUMERIC, "C");
 
-    api_ = mpvApi();
-    if (!api_)
-        throw form::RuntimeError(loadError());
-    routeAlsaErrors(*api_);
+    routeAlsaErrors();
 
-    mpv_ = api_->create();
+    mpv_ = mpv_create();
     if (!mpv_)
         throw form::RuntimeError("libmpv could not be created");
-    api_->request_log_messages(mpv_, mpvLogLevel());
+    mpv_request_log_messages(mpv_, mpvLogLevel());
     auto fail = [this](const std::string& what) {
         drainLog();
-        api_->terminate_destroy(mpv_);
+        mpv_terminate_destroy(mpv_);
         mpv_ = nullptr;
         throw form::RuntimeError(what);
     };
     for (const auto& [name, value] : kOptions)
-        if (api_->set_option_string(mpv_, name, value) < 0)
+        if (mpv_set_option_string(mpv_, name, value) < 0)
             fail(std::string("libmpv rejected option ") + name);
     // The sound servers, then the card itself. JACK and the wrappers over
     // these (SDL, OpenAL) would only search the same places again, noisily.
-    if (api_->set_option_string(mpv_, "ao", pipewireServerRuns() ? "pipewire,pulse,alsa" : "pulse,alsa") < 0)
+    if (mpv_set_option_string(mpv_, "ao", pipewireServerRuns() ? "pipewire,pulse,alsa" : "pulse,alsa") < 0)
         fail("libmpv rejected the audio outputs");
     for (const auto& [name, value] : extraOptions) {
-        if (api_->set_option_string(mpv_, name.c_str(), value.c_str()) < 0)
+        if (mpv_set_option_string(mpv_, name.c_str(), value.c_str()) < 0)
             fail("libmpv rejected option " + name);
         if (name == "ao")
             outputIsNullByChoice_ = value == "null";
     }
-    if (api_->initialize(mpv_) < 0)
+    if (mpv_initialize(mpv_) < 0)
         fail("libmpv could not be initialized");
 
-    api_->observe_property(mpv_, TimePos, "time-pos", MPV_FORMAT_DOUBLE);
-    api_->observe_property(mpv_, Duration, "duration", MPV_FORMAT_DOUBLE);
-    api_->observe_property(mpv_, Pause, "pause", MPV_FORMAT_FLAG);
-    api_->observe_property(mpv_, Volume, "volume", MPV_FORMAT_DOUBLE);
-    api_->observe_property(mpv_, Mute, "mute", MPV_FORMAT_FLAG);
-    api_->observe_property(mpv_, CurrentAo, "current-ao", MPV_FORMAT_STRING);
-    api_->observe_property(mpv_, IdleActive, "idle-active", MPV_FORMAT_FLAG);
+    mpv_observe_property(mpv_, TimePos, "time-pos", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(mpv_, Duration, "duration", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(mpv_, Pause, "pause", MPV_FORMAT_FLAG);
+    mpv_observe_property(mpv_, Volume, "volume", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(mpv_, Mute, "mute", MPV_FORMAT_FLAG);
+    mpv_observe_property(mpv_, CurrentAo, "current-ao", MPV_FORMAT_STRING);
+    mpv_observe_property(mpv_, IdleActive, "idle-active", MPV_FORMAT_FLAG);
 
     // Called on mpv's threads: only hand over to the UI thread.
-    api_->set_wakeup_callback(
+    mpv_set_wakeup_callback(
         mpv_, [](void* self) { static_cast<MpvEngine*>(self)->scheduleDrain(); }, this);
 }
 
@@ -138,13 +134,13 @@ MpvEngine::~MpvEngine() {
         return;
     // Once this returns mpv calls nothing of ours; drains still queued for
     // this object are dropped with it.
-    api_->set_wakeup_callback(mpv_, nullptr, nullptr);
-    api_->terminate_destroy(mpv_);
+    mpv_set_wakeup_callback(mpv_, nullptr, nullptr);
+    mpv_terminate_destroy(mpv_);
 }
 
 void MpvEngine::drainLog() {
     for (;;) {
-        mpv_event* event = api_->wait_event(mpv_, 0);
+        mpv_event* event = mpv_wait_event(mpv_, 0);
         if (event->event_id == MPV_EVENT_NONE)
             return;
         if (event->event_id == MPV_EVENT_LOG_MESSAGE)
@@ -169,7 +165,7 @@ void MpvEngine::drainEvents() {
             scheduleDrain();
             return;
         }
-        mpv_event* event = api_->wait_event(mpv_, 0);
+        mpv_event* event = mpv_wait_event(mpv_, 0);
         if (event->event_id == MPV_EVENT_NONE)
             return;
         handleEvent(*event);
@@ -239,10 +235,10 @@ void MpvEngine::handleEvent(const mpv_event& event) {
 
 std::int64_t MpvEngine::load(const std::string& hostPath) {
     int unpause = 0;
-    api_->set_property(mpv_, "pause", MPV_FORMAT_FLAG, &unpause);
+    mpv_set_property(mpv_, "pause", MPV_FORMAT_FLAG, &unpause);
     const char* cmd[] = {"loadfile", hostPath.c_str(), "replace", nullptr};
     mpv_node result{};
-    if (api_->command_ret(mpv_, cmd, &result) < 0)
+    if (mpv_command_ret(mpv_, cmd, &result) < 0)
         throw form::RuntimeError("libmpv refused to load a file");
     std::int64_t entry = -1;
     if (result.format == MPV_FORMAT_NODE_MAP) {
@@ -251,41 +247,41 @@ std::int64_t MpvEngine::load(const std::string& hostPath) {
                 result.u.list->values[i].format == MPV_FORMAT_INT64)
                 entry = result.u.list->values[i].u.int64;
     }
-    api_->free_node_contents(&result);
+    mpv_free_node_contents(&result);
     return entry;
 }
 
 void MpvEngine::stop() {
     const char* cmd[] = {"stop", nullptr};
-    api_->command(mpv_, cmd);
+    mpv_command(mpv_, cmd);
 }
 
 void MpvEngine::requestStop() {
     const char* cmd[] = {"stop", nullptr};
-    api_->command_async(mpv_, 0, cmd);
+    mpv_command_async(mpv_, 0, cmd);
 }
 
 void MpvEngine::togglePause() {
     const char* cmd[] = {"cycle", "pause", nullptr};
-    api_->command_async(mpv_, 0, cmd);
+    mpv_command_async(mpv_, 0, cmd);
 }
 
 void MpvEngine::seek(double seconds) {
     const std::string target = std::to_string(seconds);
     const char* cmd[] = {"seek", target.c_str(), "absolute", nullptr};
-    api_->command_async(mpv_, 0, cmd);
+    mpv_command_async(mpv_, 0, cmd);
 }
 
-void MpvEngine::setVolume(double volume) { api_->set_property_async(mpv_, 0, "volume", MPV_FORMAT_DOUBLE, &volume); }
+void MpvEngine::setVolume(double volume) { mpv_set_property_async(mpv_, 0, "volume", MPV_FORMAT_DOUBLE, &volume); }
 
 void MpvEngine::setMute(bool on) {
     int flag = on ? 1 : 0;
-    api_->set_property_async(mpv_, 0, "mute", MPV_FORMAT_FLAG, &flag);
+    mpv_set_property_async(mpv_, 0, "mute", MPV_FORMAT_FLAG, &flag);
 }
 
 void MpvEngine::setLoop(bool on) {
     // Only "inf" survives a replacing load; a count would be used up.
-    if (api_->set_property_string(mpv_, "loop-file", on ? "inf" : "no") < 0)
+    if (mpv_set_property_string(mpv_, "loop-file", on ? "inf" : "no") < 0)
         throw form::RuntimeError("libmpv refused to set looping");
 }
 

@@ -15,8 +15,6 @@ struct mpv_event;
 
 namespace mpvrt {
 
-struct MpvApi;
-
 using Options = std::vector<std::pair<std::string, std::string>>;
 
 enum class EndReason { Eof, Stopped, Error };
@@ -26,7 +24,7 @@ class MpvEngine : public QObject {
 public:
     // extraOptions are set after the engine's own ones, before mpv starts;
     // tests and the benchmark use them to choose the audio output.
-    // Throws form::RuntimeError when libmpv cannot be loaded, or started with them.
+    // Throws form::RuntimeError when libmpv cannot be started with them.
     explicit MpvEngine(const Options& extraOptions = {}, QObject* parent = nullptr);
     ~MpvEngine() override;
     MpvEngine(const MpvEngine&) = delete;
@@ -68,7 +66,6 @@ private:
     void drainEvents();
     void handleEvent(const mpv_event& event);
 
-    const MpvApi* api_ = nullptr;
     mpv_handle* mpv_ = nullptr;
     std::atomic_flag drainQueued_;
     bool outputIsNullByChoice_ = false;

@@ -1,8 +1,8 @@
 #include "runtime/mpv/MpvLog.h"
 
-#include "runtime/mpv/MpvLibrary.h"
-
 #include <mpv/client.h>
+
+#include <alsa/asoundlib.h>
 
 #include <QLoggingCategory>
 
@@ -34,8 +34,6 @@ const QLoggingCategory& categoryFor(std::string_view prefix) {
     return *found->second;
 }
 
-const char* (*alsaText)(int) = nullptr;
-
 void alsaError(const char* file, int line, const char* function, int err, const char* fmt, ...) {
     if (!lcAlsa().isInfoEnabled())
         return;
@@ -46,7 +44,7 @@ void alsaError(const char* file, int line, const char* function, int err, const 
     va_end(args);
     // Searching for an output fails this way wherever there is no sound card.
     QMessageLogger(file, line, function).info(lcAlsa(), "%s%s%s", text, err ? ": " : "",
-                                              err ? alsaText(err) : "");
+                                              err ? snd_strerror(err) : "");
 }
 
 } // namespace
@@ -98,14 +96,9 @@ void logMpvMessage(const mpv_event_log_message& message, bool probing) {
     }
 }
 
-void routeAlsaErrors(const MpvApi& api) {
+void routeAlsaErrors() {
     static std::once_flag once;
-    std::call_once(once, [&api] {
-        if (!api.snd_lib_error_set_handler)
-            return;
-        alsaText = api.snd_strerror;
-        api.snd_lib_error_set_handler(alsaError);
-    });
+    std::call_once(once, [] { snd_lib_error_set_handler(alsaError); });
 }
 
 } // namespace mpvrt

@@ -8,8 +8,6 @@ struct mpv_event_log_message;
 
 namespace mpvrt {
 
-struct MpvApi;
-
 // The level to ask libmpv for: no more than the log shows.
 const char* mpvLogLevel();
 
@@ -19,8 +17,7 @@ const char* mpvLogLevel();
 // FFmpeg's warnings.
 void logMpvMessage(const mpv_event_log_message& message, bool probing);
 
-// alsa-lib writes its errors to stderr unless given a handler; once per
-// process. alsa-lib comes with libmpv, when it does.
-void routeAlsaErrors(const MpvApi& api);
+// alsa-lib writes its errors to stderr unless given a handler; once per process.
+void routeAlsaErrors();
 
 } // namespace mpvrt

@@ -1,18 +1,11 @@
 #include "runtime/mpv/MpvPlayer.h"
 
 #include "runtime/form/Errors.h"
-#include "runtime/mpv/MpvLibrary.h"
 
-#include <QApplication>
-#include <QEvent>
 #include <QLoggingCategory>
-#include <QMetaObject>
-#include <QTimer>
 
 #include <cmath>
 #include <exception>
-#include <system_error>
-#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -40,93 +33,18 @@ MpvPlayer::MpvPlayer(QWidget* parent, const Options& extraOptions)
     : MpvPlayer(parent, [&extraOptions] { return std::make_unique<MpvEngine>(extraOptions); }) {}
 
 MpvPlayer::MpvPlayer(QWidget* parent, const EngineFactory& makeEngine) : TransportPanel(parent) {
-    adoptEngine(makeEngine);
-}
-
-MpvPlayer::MpvPlayer(QWidget* parent, Later) : TransportPanel(parent, Unbuilt{}), starting_(true) {}
-
-void MpvPlayer::showEvent(QShowEvent* event) {
-    TransportPanel::showEvent(event);
-    if (starting_)
-        setControlsEnabled(false);
-}
-
-MpvPlayer::~MpvPlayer() {
-    if (shownWindow_)
-        qApp->removeEventFilter(this);
-    // What the opener posts to this player is dropped with it.
-    if (opener_.joinable())
-        opener_.join();
-}
-
-void MpvPlayer::startEngine(const Options& extraOptions) {
-    if (!starting_ || opener_.joinable())
-        return;
-    auto make = [extraOptions] { return std::make_unique<MpvEngine>(extraOptions); };
-    try {
-        opener_ = std::thread([this, make] {
-            mpvApi();
-            QMetaObject::invokeMethod(this, [this, make] { adoptEngine(make); }, Qt::QueuedConnection);
-        });
-    } catch (const std::system_error&) {
-        adoptEngine(make);
-    }
-}
-
-void MpvPlayer::startEngineOnceShown(QWidget* window, const Options& extraOptions) {
-    if (!starting_ || shownWindow_)
-        return;
-    shownWindow_ = window;
-    startOptions_ = extraOptions;
-    qApp->installEventFilter(this);
-    // A window on another desktop may wait long for its first paint; the
-    // introduction should not.
-    QTimer::singleShot(200, this, [this] { startEngine(startOptions_); });
-}
-
-bool MpvPlayer::eventFilter(QObject* watched, QEvent* event) {
-    // The first paint of the window is drawn and sent on before the next
-    // queued call: only then does the library's loading start.
-    if (event->type() == QEvent::Paint && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == shownWindow_) {
-        qApp->removeEventFilter(this);
-        QTimer::singleShot(0, this, [this] { startEngine(startOptions_); });
-    }
-    return false;
-}
-
-void MpvPlayer::adoptEngine(const EngineFactory& makeEngine) {
-    starting_ = false;
     try {
         engine_ = makeEngine();
     } catch (const std::exception& e) {
         qCWarning(lcPlayer, "the player could not start: %s", e.what());
     }
-    const bool playWaits = std::exchange(playWaits_, false);
-    const auto loopWaits = std::exchange(loopWaits_, std::nullopt);
     if (!engine_) {
         setControlsEnabled(false);
         setState(State::NoEngine);
-        emit engineReady();
         return;
     }
-    setControlsEnabled(true);
     connectEngine();
     updateTransport();
-    // Each as its own call would have been, had the engine been there.
-    try {
-        if (loopWaits)
-            engine_->setLoop(*loopWaits);
-    } catch (const form::RuntimeError& e) {
-        qCWarning(lcPlayer, "%s", e.what());
-    }
-    try {
-        if (playWaits)
-            load();
-    } catch (const form::RuntimeError& e) {
-        qCWarning(lcPlayer, "%s", e.what());
-    }
-    emit engineReady();
 }
 
 void MpvPlayer::connectEngine() {
@@ -163,14 +81,11 @@ void MpvPlayer::connectEngine() {
     connect(this, &TransportPanel::muteRequested, this, [this](bool on) { engine_->setMute(on); });
 }
 
+MpvPlayer::~MpvPlayer() = default;
+
 void MpvPlayer::setSource(const std::string& path) { source_ = path; }
 
 void MpvPlayer::play() {
-    if (starting_) {
-        hostPath_ = paths_.toHost(source_);
-        playWaits_ = true;
-        return;
-    }
     if (!engine_)
         throw form::RuntimeError("the media player is not running");
     hostPath_ = paths_.toHost(source_);
@@ -209,10 +124,6 @@ void MpvPlayer::stopWithState(State state) {
 }
 
 void MpvPlayer::setLoop(bool on) {
-    if (starting_) {
-        loopWaits_ = on;
-        return;
-    }
     if (!engine_)
         throw form::RuntimeError("the media player is not running");
     engine_->setLoop(on);

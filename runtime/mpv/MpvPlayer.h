@@ -14,34 +14,21 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 namespace mpvrt {
 
 // Without an engine (libmpv would not start) the panel says so, play and
 // loop throw form::RuntimeError, and the window goes on without sound.
-// While its engine is starting, the source, play and loop asked for are kept
-// and carried out once it runs.
 class MpvPlayer : public TransportPanel, public form::PlayerService {
     Q_OBJECT
 public:
     using EngineFactory = std::function<std::unique_ptr<MpvEngine>()>;
-    struct Later {};
 
     // extraOptions go to the engine (MpvEngine).
     explicit MpvPlayer(QWidget* parent = nullptr, const Options& extraOptions = {});
     // The engine comes from makeEngine; it may throw form::RuntimeError.
     MpvPlayer(QWidget* parent, const EngineFactory& makeEngine);
-    // The engine comes with startEngine.
-    MpvPlayer(QWidget* parent, Later);
     ~MpvPlayer() override;
-
-    // Opens libmpv on a thread of its own, then makes the engine on the UI
-    // thread with extraOptions. Once only, for a player made Later.
-    void startEngine(const Options& extraOptions = {});
-    // The same, once window has first been drawn, or 0.2 s from now should it
-    // not be drawn by then.
-    void startEngineOnceShown(QWidget* window, const Options& extraOptions = {});
 
     bool hasEngine() const { return engine_ != nullptr; }
 
@@ -58,8 +45,6 @@ public:
     double duration() const { return engine_ ? engine_->duration() : 0; }
 
 signals:
-    // The engine started by startEngine runs, or will not (hasEngine).
-    void engineReady();
     // Only for the source of the last play; a replaced one reports nothing.
     void fileStarted();
     void fileEnded(mpvrt::EndReason reason);
@@ -68,9 +53,6 @@ signals:
 private:
     enum class State { Empty, Playing, Missing, Unplayable, NoEngine };
 
-    void adoptEngine(const EngineFactory& makeEngine);
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void connectEngine();
     void load();
     void stopWithState(State state);
@@ -81,13 +63,6 @@ private:
 
     std::unique_ptr<MpvEngine> engine_;
     paths::PathMap paths_;
-    bool starting_ = false;
-    std::thread opener_;
-    // Asked for while starting.
-    bool playWaits_ = false;
-    std::optional<bool> loopWaits_;
-    QWidget* shownWindow_ = nullptr;
-    Options startOptions_;
 
     std::string source_;
     std::optional<std::string> hostPath_;

@@ -37,24 +37,10 @@ public:
 
 } // namespace
 
-TransportPanel::TransportPanel(QWidget* parent) : TransportPanel(parent, Unbuilt{}) { build(); }
-
-TransportPanel::TransportPanel(QWidget* parent, Unbuilt) : QWidget(parent) {
+TransportPanel::TransportPanel(QWidget* parent) : QWidget(parent) {
     // The rectangle is the player's own: a panel of its own, whatever lies beneath.
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
-}
-
-void TransportPanel::showEvent(QShowEvent* event) {
-    // Made while shown, the controls are shown by their layouts.
-    build();
-    QWidget::showEvent(event);
-}
-
-void TransportPanel::build() {
-    if (built_)
-        return;
-    built_ = true;
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(6, 3, 6, 3);
     column->setSpacing(2);
@@ -150,7 +136,6 @@ void TransportPanel::build() {
 }
 
 void TransportPanel::setStatus(const QString& text) {
-    build();
     if (text == status_)
         return;
     status_ = text;
@@ -162,7 +147,6 @@ void TransportPanel::setStatus(const QString& text) {
 }
 
 void TransportPanel::showPlaying(bool playing) {
-    build();
     if (shownPlaying_ == playing)
         return;
     shownPlaying_ = playing;
@@ -172,7 +156,6 @@ void TransportPanel::showPlaying(bool playing) {
 }
 
 void TransportPanel::showMuted(bool muted) {
-    build();
     {
         const QSignalBlocker block(muteButton_);
         muteButton_->setChecked(muted);
@@ -186,13 +169,11 @@ void TransportPanel::showMuted(bool muted) {
 }
 
 void TransportPanel::showVolume(int volume) {
-    build();
     const QSignalBlocker block(volumeSlider_);
     volumeSlider_->setValue(volume);
 }
 
 void TransportPanel::showTimes(double position, double duration, bool seekable) {
-    build();
     seekBar_->setEnabled(seekable);
     totalLabel_->setText(formatTime(duration));
     // Position changes many times a second; the bar and the time move once
@@ -208,7 +189,6 @@ void TransportPanel::showTimes(double position, double duration, bool seekable) 
 }
 
 void TransportPanel::setControlsEnabled(bool on) {
-    build();
     seekHolder_->setEnabled(on);
     transportHolder_->setEnabled(on);
 }

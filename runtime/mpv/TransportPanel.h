@@ -26,13 +26,6 @@ public:
     // Without a player behind them the controls are greyed out.
     void setControlsEnabled(bool on);
 
-protected:
-    struct Unbuilt {};
-    // The controls are made on first use or show: making them costs more
-    // than drawing the window does.
-    TransportPanel(QWidget* parent, Unbuilt);
-    void showEvent(QShowEvent* event) override;
-
 signals:
     void playPauseClicked();
     void stopClicked();
@@ -42,9 +35,6 @@ signals:
 
 private:
     static constexpr long long kNoSecond = -2;
-
-    void build();
-    bool built_ = false;
 
     QString status_;
     long long shownSecond_ = kNoSecond; // -1: the end

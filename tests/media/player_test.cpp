@@ -96,20 +96,15 @@ mpvrt::Options captureTo(const fs::path& pcm) {
 
 using MakeEngine = std::function<std::unique_ptr<mpvrt::MpvEngine>(const mpvrt::Options&)>;
 
-// One player with its captured audio. A player made later has its engine
-// started by the test, with these options.
+// One player with its captured audio.
 struct Session {
-    Session(fs::path capture, mpvrt::Options engineOptions, const MakeEngine& make, bool later)
-        : pcm(std::move(capture)), options(std::move(engineOptions)) {
+    Session(fs::path capture, mpvrt::Options options, const MakeEngine& make) : pcm(std::move(capture)) {
         if (options.empty())
             options = captureTo(pcm);
-        if (later)
-            player = std::make_unique<mpvrt::MpvPlayer>(nullptr, mpvrt::MpvPlayer::Later{});
-        else if (make)
+        if (make)
             player = std::make_unique<mpvrt::MpvPlayer>(nullptr, [&] { return make(options); });
         else
             player = std::make_unique<mpvrt::MpvPlayer>(nullptr, options);
-        QObject::connect(player.get(), &mpvrt::MpvPlayer::engineReady, [this] { ready = true; });
         QObject::connect(player.get(), &mpvrt::MpvPlayer::fileStarted, [this] { ++starts; });
         QObject::connect(player.get(), &mpvrt::MpvPlayer::fileEnded,
                          [this](EndReason reason) { ends.push_back(reason); });
@@ -130,9 +125,7 @@ struct Session {
     std::vector<media::Run> runs() const { return media::runs(media::readPcm(pcm), kTones); }
 
     fs::path pcm;
-    mpvrt::Options options;
     std::unique_ptr<mpvrt::MpvPlayer> player;
-    bool ready = false;
     int starts = 0;
     std::vector<EndReason> ends;
 };
@@ -153,12 +146,11 @@ protected:
         fs::remove_all(dir_, ec);
     }
 
-    Session& session(mpvrt::Options options = {}, const MakeEngine& make = {}, bool later = false) {
+    Session& session(mpvrt::Options options = {}, const MakeEngine& make = {}) {
         sessions_.push_back(std::make_unique<Session>(dir_ / ("out" + std::to_string(sessions_.size()) + ".pcm"),
-                                                      std::move(options), make, later));
+                                                      std::move(options), make));
         return *sessions_.back();
     }
-    Session& laterSession(mpvrt::Options options = {}) { return session(std::move(options), {}, true); }
     // Copies a fixture to a path under the test's folder; returns the host path.
     fs::path place(const char* fixture, const std::string& relative) {
         const fs::path to = dir_ / relative;
@@ -753,64 +745,6 @@ TEST_F(PlayerTest, LibmpvSpeaksThroughTheLogAtItsLevel) {
     for (const auto& [type, category] : messages) {
         EXPECT_TRUE(category.starts_with("olvarin.mpv.")) << category;
         EXPECT_TRUE(type == QtWarningMsg || type == QtCriticalMsg) << category << " " << type;
-    }
-}
-
-// The program asks for the introduction before libmpv is open: the call
-// returns at once, and the engine does it, and a loop asked for, once it runs.
-TEST_F(PlayerTest, WhatIsAskedWhileTheEngineStartsIsDoneOnceItRuns) {
-    const fs::path assets = OLVARIN_ASSETS_DIR;
-    if (!fs::exists(assets / kIntro))
-        GTEST_SKIP() << "assets/" << kIntro << " is not there yet";
-    {
-        Session& s = laterSession();
-        s.play(assets.string() + "\\" + kIntro);
-        EXPECT_FALSE(s.player->hasEngine());
-        EXPECT_EQ(s.player->statusText(), QString());
-        s.player->startEngine(s.options);
-        ASSERT_TRUE(s.waitForEnd());
-        EXPECT_TRUE(s.player->hasEngine());
-        EXPECT_EQ(s.starts, 1);
-        EXPECT_EQ(s.ends, std::vector{EndReason::Eof});
-        EXPECT_EQ(s.player->statusText(), QString::fromStdString(kIntro));
-        const auto runs = s.runs();
-        EXPECT_TRUE(std::any_of(runs.begin(), runs.end(), [](const media::Run& r) { return r.hz != 0; }))
-            << media::describe(runs);
-    }
-    {
-        const std::string clip = lesson("clip.DLL", "SDR.DLL");
-        Session& s = laterSession();
-        s.player->setLoop(true);
-        s.play(clip);
-        s.player->startEngine(s.options);
-        ASSERT_TRUE(waitFor([&] { return s.capturedSeconds() > 4 * 0.6; }));
-        EXPECT_TRUE(s.ends.empty());
-        expectRepeats(s.runs(), kClipHz, 0.3, 0.6, 4);
-    }
-}
-
-TEST_F(PlayerTest, AnEngineThatWillNotStartLaterLeavesThePlayerWithout) {
-    const std::string clip = lesson("clip.DLL", "SDR.DLL");
-    {
-        Session& s = laterSession({{"no-such-option", "yes"}});
-        s.play(clip);
-        s.player->startEngine(s.options);
-        ASSERT_TRUE(waitFor([&] { return s.ready; }));
-        EXPECT_FALSE(s.player->hasEngine());
-        EXPECT_EQ(s.player->statusText(), kNoPlayer);
-        EXPECT_THROW(s.player->play(), form::RuntimeError);
-        auto* playPause = s.player->findChild<QAbstractButton*>("playPause");
-        ASSERT_TRUE(playPause);
-        EXPECT_FALSE(playPause->isEnabled());
-    }
-    {
-        // Gone before its engine came: nothing of the engine follows.
-        Session& s = laterSession();
-        s.play(clip);
-        s.player->startEngine(s.options);
-        s.player.reset();
-        QApplication::processEvents();
-        EXPECT_FALSE(waitFor([&] { return fs::exists(s.pcm); }, 300ms));
     }
 }
 

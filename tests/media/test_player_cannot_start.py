@@ -13,13 +13,7 @@ from program import Program  # noqa: E402
 from scenario import DesktopTest, main  # noqa: E402
 
 SHIM = os.environ.get("OLVARIN_FAILING_MPV", "")
-WARNING = "olvarin.player: the player could not start: "
-# What each broken step of libmpv's start leaves in the log.
-REASONS = {
-    "load": "libmpv could not be loaded",
-    "initialize": "libmpv could not be initialized",
-    "create": "libmpv could not be created",
-}
+WARNING = "olvarin.player: the player could not start"
 
 
 class PlayerCannotStart(DesktopTest):
@@ -32,11 +26,11 @@ class PlayerCannotStart(DesktopTest):
 
     def test_window_and_lesson_view_without_a_player(self):
         d = self.desktop
-        for step, reason in REASONS.items():
+        for step in ("initialize", "create"):
             with self.subTest(step=step):
                 p = self.start(step)
                 wid = d.wait_main_window()
-                wait_until(lambda: WARNING + reason in p.output(), 30, "the player's warning")
+                wait_until(lambda: WARNING in p.output(), 30, "the player's warning")
                 if step == "create":
                     loading = Loading(d, wid)
                     view = open_lesson_view(d, wid)
