@@ -142,9 +142,7 @@ void Backend::build(form::Control& parent, QWidget* parentWidget) {
 }
 
 void Backend::adoptPlayer(form::Control& host, QWidget* w) {
-    // Its transport controls take the keyboard only when the model gives it
-    // them. A player may make its controls only when first shown, so this
-    // runs again then; a control already adopted has no focus policy left.
+    // Its transport controls take the keyboard only when the model gives it them.
     for (QWidget* k : w->findChildren<QWidget*>()) {
         if (k->focusPolicy() & Qt::TabFocus) playerStops_.emplace_back(k);
         k->setFocusPolicy(Qt::NoFocus);
@@ -224,7 +222,6 @@ void Backend::applyGeometry(form::Control& c) {
     const int inset = c.parent() ? borderOf(*c.parent()) : 0;
     w->setGeometry(pixelRect(c).translated(inset, inset));
     w->setVisible(c.Visible.raw());
-    if (c.kind() == form::Kind::PlayerHost && c.Visible.raw()) adoptPlayer(c, w);
     if (c.kind() == form::Kind::ListBox && w->isVisible())
         input_->setPageRows(static_cast<form::ListBox&>(c), static_cast<ListBoxWidget*>(w)->pageRows());
     if (c.kind() == form::Kind::Toolbar) {
