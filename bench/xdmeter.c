@@ -128,10 +128,10 @@ static xcb_connection_t* record(xcb_connection_t* c, xcb_window_t window, uint8_
         range.ext_requests.major.first = range.ext_requests.major.last = *shm_major;
         range.ext_requests.minor.first = range.ext_requests.minor.last = 3;
     }
-    const xcb_record_client_spec_t spec = window;
+    const xcb_record_client_spec_t client = window;
     const xcb_record_context_t context = xcb_generate_id(c);
     xcb_generic_error_t* err =
-        xcb_request_check(c, xcb_record_create_context_checked(c, context, 0, 1, 1, &spec, &range));
+        xcb_request_check(c, xcb_record_create_context_checked(c, context, 0, 1, 1, &client, &range));
     if (err) {
         free(err);
         return NULL;
