@@ -112,8 +112,19 @@ void Input::tell() {
 
 // ---- pointer ----
 
+Verdict Input::endHeld() {
+    if (pressed_.control) {
+        pressed_ = {};
+        pressedOver_ = noClick_ = false;
+        tell();
+    }
+    return Verdict::Drop;
+}
+
+// A press while the window is blocked (the exit question is open) ends a
+// press held from before, so its release later clicks nothing.
 Verdict Input::press(float x, float y, Button b, Modifiers) {
-    if (blocked()) return Verdict::Drop;
+    if (blocked()) return endHeld();
     const Target hit = targetAt(x, y);
     if (b != Button::Left) return Verdict::Drop;
     // A new press ends one whose release never came.
@@ -167,7 +178,7 @@ Verdict Input::release(float x, float y, Button b, Modifiers) {
 }
 
 Verdict Input::doubleClick(float x, float y, Button b, Modifiers) {
-    if (blocked()) return Verdict::Drop;
+    if (blocked()) return endHeld();
     const Target hit = targetAt(x, y);
     if (b != Button::Left) return Verdict::Drop;
     // It holds the mouse as a press does, and its release clicks nothing.

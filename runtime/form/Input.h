@@ -141,6 +141,8 @@ private:
     void listKey(ListBox& list, Key k);
     void toggle(CheckBox& box);
     void tell();
+    // Forgets a press whose release has not come; drops the event.
+    Verdict endHeld();
 
     Window& window_;
     const Modality* modality_;

@@ -1,3 +1,4 @@
+#include <algorithm>
 // What pointer and keys reach, stage by stage, through the window's input.
 #include "Fakes.h"
 
@@ -231,6 +232,21 @@ TEST(Input, TheWindowTakesInputAgainOnceTheQuestionIsAnswered) {
     t.fakes.messageBox.fail = true;
     EXPECT_THROW(t.run("Tab Space"), ProgramEnded);
     EXPECT_FALSE(t.fakes.modality.active());
+}
+
+TEST(Input, APressDuringTheQuestionEndsTheOneHeldFromBefore) {
+    Session s;
+    s.reach(Stage::Lessons);
+    const float x = s.form.Image3.Left.raw() + s.form.Picture3.Left.raw() + 60;
+    const float y = s.form.Image3.Top.raw() + s.form.Picture3.Top.raw() + 60;
+    s.log.clear();
+    s.input.press(x, y, form::Button::Left);
+    {
+        form::Modality::Scope question(s.fakes.modality);
+        s.input.doubleClick(x, y, form::Button::Left);
+    }
+    s.input.release(x, y, form::Button::Left);
+    EXPECT_EQ(std::count(s.log.begin(), s.log.end(), "Image3.Click"), 0);
 }
 
 TEST(Input, ListKeysMoveTheOneRowAndClickOncePerChange) {
