@@ -168,9 +168,7 @@ Verdict Input::release(float x, float y, Button b, Modifiers) {
     if (b != Button::Left || !pressed_.control) return Verdict::Drop;
     const Target was = pressed_;
     const bool noClick = noClick_;
-    pressed_ = {};
-    pressedOver_ = noClick_ = false;
-    tell();
+    endHeld();
     if (blocked()) return Verdict::Drop;
     if (was.control->kind() == Kind::PlayerHost || was.part == OwnPart) return Verdict::Pass;
     if (!noClick && targetAt(x, y) == was) click(was);
